@@ -1,0 +1,139 @@
+// An entity: a counted, named, typed object with a place in a tree and a list of observers.
+//
+// A parent holds its members; the link back is not counted. An entity, its observers and its adapters are used
+// from one thread at a time, and observers are called on that thread, inside the mutator, after the change.
+#pragma once
+
+#include <vek/core/Exception.h>
+#include <vek/core/ListRaw.h>
+#include <vek/core/NotifieeConst.h>
+
+namespace Vek {
+
+class EntityId;
+namespace NboAttrLog {
+class Out;
+}
+
+template <class X>
+class NotifieeOf;
+
+class VEK_EXPORT Entity : public PtrInterface {
+ public:
+   class NotifieeConst;
+   /// The base of the state adapters, which replicate an entity on one attribute log (vek/log/EntityAdapter.h).
+   class VekNboAttrLogSa;
+
+   explicit Entity(Name name) noexcept : name_(std::move(name)) {}
+
+   /// Notifies onIsNondestructing() when the state changes.
+   void isNondestructingIs(bool nondestructing) override;
+   /// Notifies onZeroReferences(), whatever the argument.
+   void zeroReferencesIs(bool) override;
+   static VekType* _fwkType();
+   VekType* fwkType() const override;
+   ~Entity() override;
+
+   virtual Name name() const { return name_; }
+   Ptr<Entity const> parent() const { return parent_; }
+   Ptr<Entity> parent() { return parent_; }
+   void parentIs(Entity* parent) { parent_ = parent; }
+   /// The id of the parent's collection that holds, or last held, this entity.
+   AttributeId parentAttrId() const { return parentAttrId_; }
+   void parentAttrIdIs(AttributeId id) { parentAttrId_ = id; }
+   /// The names from the top, joined with "/". A nameless member stands under its collection's name.
+   String8 fullName() const;
+
+   /// The name of an attribute; "attribute(N)" for an id that the entity does not have.
+   virtual String8 attributeString(AttributeId id) const;
+
+   /// State adapters' observers first, the newest in front; then all others in the order they registered.
+   ListRaw<NotifieeConst> const& notifieeList() const { return notifieeList_; }
+
+   /// One pass over the observers: `callback` is given each of them. An exception that it raises goes to that
+   /// observer's onNotificationException(id), and the pass goes on. Observers linked meanwhile are not called;
+   /// one that is unlinked meanwhile is, as long as somebody still holds it.
+   template <class Callback>
+   void notify(AttributeId id, Callback callback) const {
+      if (notifieeList_.count() != 0)
+         notifyEach(id, callback);
+   }
+
+ protected:
+   Name const& storedName() const { return name_; }
+   void unlinkObservers() { notifieeList_.deleteAll(); }
+
+ private:
+   template <class Callback>
+   void notifyEach(AttributeId id, Callback& callback) const;
+
+   Name name_;
+   Entity* parent_ = nullptr;
+   mutable ListRaw<NotifieeConst> notifieeList_;
+   AttributeId parentAttrId_ = 0;
+};
+
+/// The base of an entity's observers. It is in its notifier's list exactly while it is registered and has a
+/// notifier. Hosts derive from the observer classes of an entity type, X::NotifieeConst and X::Notifiee.
+class VEK_EXPORT Entity::NotifieeConst : public PtrInterface::NotifieeConst {
+ public:
+   ~NotifieeConst() override;
+   void isRegisteredNotifieeIs(bool registered) const override;
+   /// The notifier's name; empty without a notifier.
+   Name name() const override;
+
+   virtual void onIsNondestructing() {}
+
+   NotifieeConst* nextNotifiee() const { return nextNotifiee_; }
+
+ private:
+   // An entity takes everything in its list for an observer of its own type; NotifieeOf makes that so.
+   template <class X>
+   friend class NotifieeOf;
+   friend ListRaw<NotifieeConst>;
+
+   NotifieeConst() = default;
+   Entity const* entity() const { return static_cast<Entity const*>(rawNotifier()); }
+   void entityIs(Entity const* entity);
+   void link() const;
+   void unlink() const;
+
+   NotifieeConst* nextNotifiee_ = nullptr;
+};
+
+/// The base of X::NotifieeConst.
+template <class X>
+class VEK_EXPORT NotifieeOf : public Entity::NotifieeConst {
+ public:
+   Ptr<X const> notifier() const { return static_cast<X const*>(entity()); }
+   /// Moves a registered observer to the new notifier's list. An object that is no X counts as null.
+   void notifierIs(Ptr<PtrInterface const> const& notifier) override {
+      entityIs(narrow<X const>(notifier.ptr()));
+   }
+
+ private:
+   friend typename X::NotifieeConst;
+   NotifieeOf() = default;
+};
+
+/// X::Notifiee: an observer that may change what it observes.
+template <class X>
+class VEK_EXPORT Notifiee : public X::NotifieeConst {
+ public:
+   Ptr<X> notifier() const { return const_cast<X*>(narrow<X const>(this->rawNotifier())); }
+};
+
+template <class Callback>
+void Entity::notifyEach(AttributeId id, Callback& callback) const {
+   // An observer may release this entity: nothing of it is touched once the snapshot is taken.
+   for (SnapshotIterator<NotifieeConst> observer(notifieeList_); observer; ++observer) {
+      try {
+         Expect const expect(Exception::Id::any);
+         callback(*observer);
+      } catch (...) {
+         (*observer).onNotificationException(id);
+      }
+   }
+}
+
+} // namespace Vek

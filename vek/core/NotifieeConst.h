@@ -1,0 +1,89 @@
+// The base of every observer: it watches one object, its notifier.
+//
+// An observer holds its notifier counted unless it is weak. A weak observer never dangles: when the notifier
+// dies, it is left without one.
+#pragma once
+
+#include <vek/core/AttributeId.h>
+#include <vek/core/PtrInterface.h>
+#include <vek/core/String8.h>
+
+namespace Vek {
+
+class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
+ public:
+   /// An observer's flag word. State adapters give most of the bits their meaning (StreamAdapter::Flag).
+   class Vek_BitSet {
+    public:
+      /// The observer was registered when its notification was switched off.
+      static constexpr std::uint32_t wasRegistered = 0x80000;
+      /// Set at birth. A state adapter writes nothing without it.
+      static constexpr std::uint32_t enabled = 0x4000000;
+
+      constexpr Vek_BitSet(std::uint32_t word = 0) : word_(word) {}
+      constexpr operator std::uint32_t() const { return word_; }
+
+      /// The bits that an observer's creator decides.
+      static constexpr std::uint32_t notificationBitMask() { return 0xfa8fffff; }
+      constexpr void notificationFlagsIs(Vek_BitSet flags) {
+         word_ = (word_ & ~notificationBitMask()) | (flags & notificationBitMask());
+      }
+
+    private:
+      std::uint32_t word_;
+   };
+
+   /// Switching off unregisters the observer; switching on registers it again if it had been.
+   void hasNotificationActiveIs(bool active) override;
+   ~NotifieeConst() override;
+
+   /// The object that acts on what this observer hears: by default the observer itself.
+   virtual Ptr<NotifieeConst> vekReactor() const { return vekRawReactor(); }
+   virtual NotifieeConst* vekRawReactor() const { return const_cast<NotifieeConst*>(this); }
+   virtual bool isStreamAdapter() const { return false; }
+
+   bool isRegisteredNotifiee() const { return registered_; }
+   virtual void isRegisteredNotifieeIs(bool registered) const { registered_ = registered; }
+
+   virtual Name name() const { return {}; }
+
+   PtrInterface const* rawNotifier() const { return notifier_; }
+   virtual void notifierIs(Ptr<PtrInterface const> const& notifier);
+
+   /// A callback of this observer raised an exception. Called inside the handler, so std::current_exception()
+   /// is the cause. An exception raised here ends the notification pass and reaches the mutator's caller.
+   virtual void onNotificationException(AttributeId) {}
+   /// The notifier has lost its last reference. Only a weak observer can hear this.
+   virtual void onZeroReferences() {}
+
+   bool isWeakReference() const { return weak_; }
+   void isWeakReferenceIs(bool weak);
+
+   Vek_BitSet vek_bitSet() const { return flags_; }
+   void vek_bitSetIs(Vek_BitSet flags) { flags_ = flags; }
+   void notificationFlagsIs(Vek_BitSet flags) { flags_.notificationFlagsIs(flags); }
+   /// Whether any of the given bits is set.
+   bool hasFlag(std::uint32_t bits) const { return (flags_ & bits) != 0; }
+   void flagIs(std::uint32_t bits, bool on) { flags_ = on ? flags_ | bits : flags_ & ~bits; }
+
+ protected:
+   NotifieeConst() noexcept : PtrInterface(notificationActiveBit) {}
+
+ private:
+   friend PtrInterface;
+
+   void holdNotifier(PtrInterface const* notifier) noexcept;
+   /// Lets go of the notifier; a count on it passes to the result.
+   Ptr<PtrInterface const> releaseNotifier() noexcept;
+   void forgetWeakNotifier() noexcept;
+
+   PtrInterface const* notifier_ = nullptr;
+   // The notifier's list of weak observers: the next one, and the link that points here.
+   NotifieeConst* nextWeak_ = nullptr;
+   NotifieeConst** weakLink_ = nullptr;
+   Vek_BitSet flags_ = Vek_BitSet::enabled;
+   bool weak_ = false;
+   mutable bool registered_ = false;
+};
+
+} // namespace Vek

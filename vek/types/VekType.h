@@ -1,0 +1,96 @@
+// A type's descriptor: what the framework knows of the type, and how it makes and wraps its instances.
+//
+//    Vek::VekType const* type = Vek::VekType::typeNode("Hardware::Mdio::Topology");
+//    Vek::Ptr<Vek::Entity> root = type->newEntity("system", nullptr);
+//
+// There is one descriptor per type and process, compared by identity and never released. Descriptors are filled
+// while a library loads and only read afterwards; to share them between threads, set
+// VFPtrInterface::enableThreadSafePointers.
+#pragma once
+
+#include <vek/core/Entity.h>
+#include <vek/types/VekAttr.h>
+
+#include <vector>
+
+namespace Vek {
+
+class Dir;
+
+class VEK_EXPORT VekType : public Entity {
+ public:
+   struct VekTypeFlags {
+      /// In the first word.
+      static constexpr std::uint32_t enumeration = 0x10;
+
+      std::uint32_t first = 0;
+      std::uint32_t second = 0;
+   };
+
+   /// The entity's name is the type's short name.
+   VekType(Name shortName, VekType* enclosingType, VekType* baseType, VekTypeFlags flags);
+
+   /// Makes a root entity by name. Raises the range exception for a type that is not made that way.
+   virtual Ptr<Entity> newEntity(Name const& name, Dir* directory) const;
+
+   /// The type tree: every descriptor under its fully qualified name. typeNode() gives null for any other name.
+   static void typeNodeIs(VekType const* type, Name const& qualifiedName);
+   static VekType const* typeNode(Name const& qualifiedName);
+
+   VekType* baseType() const { return baseType_; }
+   std::vector<Ptr<VekType>> const& derivedTypeQ() const { return derivedTypes_; }
+   void derivedTypeQEnq(Ptr<VekType> const& derived) { derivedTypes_.push_back(derived); }
+
+   /// The namespaces that the type was registered in, as in "Hardware::Mdio".
+   Name const& scope() const { return scope_; }
+   void scopeIs(Name scope) const { scope_ = std::move(scope); }
+   unsigned size() const { return size_; }
+   void sizeIs(unsigned size) { size_ = size; }
+   bool isValue() const { return isValue_; }
+   void isValueIs(bool isValue) { isValue_ = isValue; }
+   bool isEntity() const { return isEntity_; }
+   void isEntityIs(bool isEntity) { isEntity_ = isEntity; }
+   bool hasGenericIfSupport() const { return hasGenericIfSupport_; }
+   void hasGenericIfSupportIs(bool supported) { hasGenericIfSupport_ = supported; }
+
+   VekTypeFlags const& typeFlags() const { return typeFlags_; }
+   VekTypeFlags& typeFlags() { return typeFlags_; }
+   /// Checks the type flags after a change in place: an enumeration is a value.
+   void typeFlagsDoEmbeddedWriteConstraints() const;
+
+   std::vector<Name> const& constructorArgNameQ() const { return constructorArgNames_; }
+   void constructorArgNameQEnq(Name name) { constructorArgNames_.push_back(std::move(name)); }
+   std::vector<Name> const& constructorArgTypeQ() const { return constructorArgTypes_; }
+   void constructorArgTypeQEnq(Name name) { constructorArgTypes_.push_back(std::move(name)); }
+
+   /// Own and inherited attributes by name.
+   VekTypeAttr const* type_Attr() const { return table_.ptr(); }
+   VekTypeAttr* type_Attr() { return table_.ptr(); }
+   /// The same in the order of registration, also those that a later one has replaced in the table.
+   std::vector<Ptr<VekAttr>> const& attributeQ() const { return attributes_; }
+   /// Enters the attribute in the queue and in the table.
+   void attributeQEnq(Ptr<VekAttr> const& attr);
+   /// The attribute that holds a value type's value, or null.
+   VekAttr const* valAttr() const { return valAttr_; }
+   void valAttrIs(VekAttr* attr) const { valAttr_ = attr; }
+
+   /// Ends the making of a descriptor: it becomes nondestructing and is listed among its base's derived types.
+   static VekType* keepForever(Ptr<VekType> const& type);
+
+ private:
+   VekType* baseType_;
+   VekTypeFlags typeFlags_;
+   Ptr<VekTypeAttr> table_;
+   std::vector<Ptr<VekAttr>> attributes_;
+   std::vector<Ptr<VekType>> derivedTypes_;
+   std::vector<Name> constructorArgNames_;
+   std::vector<Name> constructorArgTypes_;
+   mutable Name scope_;
+   mutable VekAttr const* valAttr_ = nullptr;
+   unsigned size_ = 0;
+   bool isValue_ = false;
+   bool isEntity_ = false;
+   bool hasGenericIfSupport_ = false;
+};
+
+} // namespace Vek

@@ -1,0 +1,18 @@
+// The number of a cell of the system.
+#pragma once
+
+#include <platform/Number.h>
+
+namespace Cell {
+
+class VEK_EXPORT CellId : public Platform::Number<CellId, std::uint16_t> {
+ public:
+   using Number::Number;
+
+   static constexpr std::string_view fwkTypeName = "Cell::CellId";
+   static Vek::VekType* _fwkType();
+};
+
+VEK_EXPORT Vek::String8 valueToStrep(CellId const& id);
+
+} // namespace Cell

@@ -1,0 +1,178 @@
+// Reading and changing an attribute, for any description A. The entities' named operations forward here, and
+// the attribute log and reflection come here too, so every change takes one road: store, then notify.
+#pragma once
+
+#include <model/internal/Description.h>
+
+#include <functional>
+
+namespace Hardware::Mdio {
+
+/// One notification pass for A; `key` is given for a collection.
+template <class A, class... Key>
+void notifyObservers(typename A::Owner const& owner, Key const&... key) {
+   using Observer = typename A::Owner::NotifieeConst;
+   owner.notify(A::id, [&](Vek::Entity::NotifieeConst& observer) {
+      if constexpr (!hasModelBase<typename A::Owner>)
+         (static_cast<Observer&>(observer).*A::callback)(key...);
+      else if (auto* const own =
+                     dynamic_cast<Observer*>(&observer)) // the list has the base type's observers too
+         (own->*A::callback)(key...);
+   });
+}
+
+/// The value of a constructor parameter or a scalar.
+template <class A>
+typename A::Value valueOf(typename A::Owner const& owner) {
+   if constexpr (isA<A, Kind::Parameter>)
+      return std::invoke(A::get, owner);
+   else if constexpr (A::id == Vek::AttrId::isNondestructing)
+      return owner.isNondestructing();
+   else
+      return owner.*A::storage;
+}
+
+template <isA<Kind::Scalar> A>
+void setScalar(typename A::Owner& owner, typename A::Value const& value) {
+   if constexpr (A::id == Vek::AttrId::isNondestructing) {
+      owner.isNondestructingIs(value);
+   } else if (owner.*A::storage != value) {
+      // The entity that was referred to may be the last holder of this one.
+      Vek::Ptr<Vek::Entity> const alive = Vek::isPtr<typename A::Value> ? &owner : nullptr;
+      owner.*A::storage = value;
+      notifyObservers<A>(owner);
+   }
+}
+
+template <isA<Kind::Collection> A>
+typename A::Map const& mapOf(typename A::Owner const& owner) {
+   return owner.*A::storage;
+}
+
+/// What the collection yields for the key: null, or the zero value, when it is absent.
+template <isA<Kind::Collection> A>
+typename A::Value lookUp(typename A::Owner const& owner, typename A::Key const& key) {
+   auto* const element = mapOf<A>(owner).find(key);
+   return element ? A::Map::valueOf(*element) : typename A::Value();
+}
+
+/// The key under which a collection with a key attribute files an entity. Null raises the range exception.
+template <isA<Kind::References> A>
+typename A::Key keyOf(typename A::Value const& entity) {
+   if (!entity)
+      Vek::throwRangeException(A::nullRefusal);
+   return valueOf<typename A::KeyAttribute>(*entity);
+}
+
+/// Makes an element and inserts it, behind any with an equal key. Nobody is notified.
+template <isA<Kind::Collection> A, class... Arguments>
+Vek::Ptr<typename A::Element> insertNew(typename A::Owner& owner, Arguments const&... arguments) {
+   if constexpr (isA<A, Kind::Owning>) {
+      auto element = A::makeElement(arguments...);
+      auto const member = A::Map::valueOf(*element);
+      member->parentAttrIdIs(A::id);
+      (owner.*A::storage).insert(element);
+      member->parentIs(&owner);
+      return element;
+   } else {
+      if constexpr (hasKeyAttribute<A>)
+         keyOf<A>(arguments...);
+      auto entry = Vek::make<typename A::Element>(arguments...);
+      (owner.*A::storage).insert(entry);
+      return entry;
+   }
+}
+
+/// An element that is leaving an owning collection no longer has a parent.
+template <class A>
+void disown(typename A::Element& element) {
+   if constexpr (isA<A, Kind::Owning>)
+      if (auto const member = A::Map::valueOf(element))
+         member->parentIs(nullptr);
+}
+
+/// Takes an element out and notifies `key`. An element that is null or no longer there changes nothing.
+template <isA<Kind::Collection> A>
+typename A::Value removeElement(typename A::Owner& owner, typename A::Element* element,
+                                typename A::Key const key) {
+   auto const removed = (owner.*A::storage).remove(element);
+   if (!removed)
+      return {};
+   typename A::Value value = A::Map::valueOf(*removed);
+   disown<A>(*removed);
+   notifyObservers<A>(owner, key);
+   return value;
+}
+
+template <isA<Kind::Collection> A>
+typename A::Value removeKey(typename A::Owner& owner, typename A::Key const& key) {
+   return removeElement<A>(owner, mapOf<A>(owner).find(key), key);
+}
+
+template <isA<Kind::Collection> A>
+typename A::Value removeAt(typename A::Owner& owner, typename A::Map::Iterator const& at) {
+   return at ? removeElement<A>(owner, at.ptr(), at.key()) : typename A::Value();
+}
+
+template <isA<Kind::Collection> A>
+void removeAll(typename A::Owner& owner) {
+   Vek::Ptr<Vek::Entity> const alive = &owner; // the walk needs its map, whoever lets go of the owner meanwhile
+   for (auto at = mapOf<A>(owner).begin(); at; ++at)
+      removeAt<A>(owner, at);
+}
+
+/// Raises the name-in-use exception unless the member was made with this value of its parameter P.
+template <class P>
+void requireSameArgument(typename P::Owner const& member, typename P::Value const& wanted) {
+   using Vek::valueToStrep;
+   if (auto const current = valueOf<P>(member); current != wanted)
+      Vek::throwNameInUseException("Reinstantiating the entity with name " + valueToStrep(member.name()) +
+                                   " where constructor parameter attribute _" + P::name +
+                                   " has a different value of " + valueToStrep(wanted) +
+                                   " than the current value of " + valueToStrep(current) + " not allowed");
+}
+
+template <isA<Kind::Owning> A, class... Fixed>
+typename A::Value findOrCreate(typename A::Owner& owner, typename A::Key const& key, Fixed const&... fixed) {
+   if (auto* const existing = mapOf<A>(owner).find(key)) {
+      Vek::ValidPtr<typename A::Member> member = A::Map::valueOf(*existing);
+      if constexpr (A::refusesOtherArguments)
+         [&]<class KeyArgument, class... P>(TypeList<KeyArgument, P...>) {
+            (requireSameArgument<P>(*member, fixed), ...);
+         }(typename A::Arguments());
+      return member;
+   }
+   auto member = A::Map::valueOf(*insertNew<A>(owner, key, fixed...));
+   notifyObservers<A>(owner, key);
+   return member;
+}
+
+/// Sets the entry of a reference collection or a value map.
+template <isA<Kind::Entries> A>
+void setEntry(typename A::Owner& owner, typename A::Key const key, typename A::Value const& value) {
+   auto* const entry = mapOf<A>(owner).find(key);
+   if (entry && entry->value() == value)
+      return;
+   if constexpr (isA<A, Kind::References>) {
+      if (!value) {
+         removeElement<A>(owner, entry, key);
+         return;
+      }
+   }
+   Vek::Ptr<Vek::Entity> const alive = &owner; // the entity that was referred to may be its last holder
+   if (entry)
+      entry->valueIs(value);
+   else if constexpr (hasKeyAttribute<A>)
+      insertNew<A>(owner, value);
+   else
+      insertNew<A>(owner, key, value);
+   notifyObservers<A>(owner, key);
+}
+
+/// The same for a collection that files an entity under the entity's own key attribute.
+template <isA<Kind::References> A>
+void setEntry(typename A::Owner& owner, typename A::Value const& entity) {
+   setEntry<A>(owner, keyOf<A>(entity), entity);
+}
+
+} // namespace Hardware::Mdio

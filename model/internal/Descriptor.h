@@ -1,0 +1,35 @@
+// The descriptor class of each of the fourteen types: X::_Type.
+#pragma once
+
+#include <model/internal/Description.h>
+#include <vek/types/Builtin.h>
+
+namespace Hardware::Mdio {
+
+template <class X>
+concept isRootType = isEntityType<X> && X::Description::isRoot;
+
+template <class V>
+class ValueDescriptor : public Vek::VekType {
+ public:
+   ValueDescriptor() : VekType(Vek::shortNameOf(Vek::typeNameOf<V>), nullptr, nullptr, {}) {}
+};
+
+template <class X>
+class EntityDescriptor : public Vek::VekType {
+ public:
+   EntityDescriptor() : VekType(Vek::shortNameOf(X::fwkTypeName), nullptr, X::BaseEntity::_fwkType(), {}) {}
+
+   /// A root is made as its factory makes it: the directory is not used.
+   Vek::Ptr<Vek::Entity> newEntity(Vek::Name const& name, Vek::Dir* directory) const override {
+      if constexpr (isRootType<X>)
+         return Vek::make<X>(name);
+      else
+         return VekType::newEntity(name, directory);
+   }
+};
+
+template <class X>
+class Descriptor final : public std::conditional_t<isEntityType<X>, EntityDescriptor<X>, ValueDescriptor<X>> {};
+
+} // namespace Hardware::Mdio

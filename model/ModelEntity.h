@@ -7,6 +7,12 @@
 
 namespace Hardware::Mdio {
 
+namespace Log {
+/// The state adapter of an entity type (attrlog/QerlinLog.h). A host that only replicates needs none of it.
+template <class X>
+class StateAdapter;
+} // namespace Log
+
 /// The reflection wrapper of an entity type. Tools reach it through the descriptor; it is not exported.
 template <class X>
 class EntityWrapper;
@@ -18,6 +24,7 @@ class VEK_EXPORT ModelEntity : public Base {
    using BaseEntity = Base;
    /// The observer base for a host that changes what it observes; X::NotifieeConst has the callbacks.
    using Notifiee = Vek::Notifiee<X>;
+   using VekNboAttrLogSa = Log::StateAdapter<X>;
    using _Type = Descriptor<X>;
    using GenericIf_ = EntityWrapper<X>;
 
@@ -27,6 +34,11 @@ class VEK_EXPORT ModelEntity : public Base {
 
    /// The name of one of X's own attributes; any other id is the base's to answer.
    Vek::String8 attributeString(Vek::AttributeId id) const override;
+
+   bool vekHasAttrLogInterface() const override { return true; }
+   Vek::ValidPtr<Vek::Entity::VekNboAttrLogSa>
+   vekNboAttrLogSaIs(Vek::PtrInterface::NotifieeConst::Vek_BitSet flags, unsigned n,
+                     Vek::Ptr<Vek::NboAttrLog::Out> const& out, Vek::PtrInterface* channelEntry) override;
 
  protected:
    explicit ModelEntity(Vek::Name name) : Base(std::move(name)) {}

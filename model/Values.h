@@ -2,6 +2,7 @@
 #pragma once
 
 #include <vek/core/Text.h>
+#include <vek/log/Record.h>
 #include <vek/types/Builtin.h>
 
 #include <compare>
@@ -47,6 +48,8 @@ class VEK_EXPORT ByteId {
    /// Reads a number from text and keeps its low 8 bits.
    ByteId(Vek::String8::IteratorConst& it, Vek::String8::IteratorConst const& end)
          : value(Vek::deserializeAttr<unsigned char>("value", it, end)) {}
+   /// Reads the byte from the attribute log; attrlog/Codec.h has the writer.
+   ByteId(Vek::NboAttrLog::In* in, Vek::StreamBogon);
 
    friend constexpr bool operator==(V a, V b) { return a.value == b.value; }
    friend constexpr std::strong_ordering operator<=>(V a, V b) { return a.value <=> b.value; }

@@ -15,4 +15,8 @@ class VEK_EXPORT CellId : public Platform::Number<CellId, std::uint16_t> {
 
 VEK_EXPORT Vek::String8 valueToStrep(CellId const& id);
 
+inline Vek::Ptr<Vek::NboAttrLog::Out> const& operator<<(Vek::Ptr<Vek::NboAttrLog::Out> const& out, CellId id) {
+   return out << id.value();
+}
+
 } // namespace Cell

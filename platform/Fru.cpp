@@ -1,5 +1,6 @@
 #include <platform/Fru.h>
 
+#include <platform/FruLog.h>
 #include <vek/types/PlainType.h>
 
 namespace Fru {
@@ -11,6 +12,13 @@ class UnitType : public Vek::VekType {
    UnitType() : VekType(Vek::shortNameOf(X::fwkTypeName), nullptr, Vek::Entity::_fwkType(), {}) {
       isEntityIs(true);
    }
+
+   using VekType::newEntity;
+   Vek::Ptr<Vek::Entity> newEntity(Vek::Ptr<Vek::NboAttrLog::In> const& in,
+                                   Vek::PtrInterface::NotifieeConst::Vek_BitSet, unsigned,
+                                   Vek::PtrInterface*) const override {
+      return Vek::make<X>(in->next<typename X::ConstructorArgument>());
+   }
 };
 
 } // namespace
@@ -20,10 +28,21 @@ Vek::VekType* Unit<X, Argument>::_fwkType() {
    return Vek::plainType<X, UnitType<X>>();
 }
 
+template <class X, class Argument>
+Vek::ValidPtr<Vek::Entity::VekNboAttrLogSa>
+Unit<X, Argument>::vekNboAttrLogSaIs(Vek::PtrInterface::NotifieeConst::Vek_BitSet flags, unsigned n,
+                                     Vek::Ptr<Vek::NboAttrLog::Out> const& out,
+                                     Vek::PtrInterface* channelEntry) {
+   return Vek::findOrCreateAdapter(static_cast<X&>(*this), flags, n, out, channelEntry);
+}
+
 IntCtrl::IntCtrl(Vek::Name name) : Unit(std::move(name)) {}
 Ham::Ham(Vek::Name name) : Unit(std::move(name)) {}
 ConnectionEndpoint::ConnectionEndpoint(unsigned id) : Unit(Vek::Name()), id_(id) {}
 
+template class UnitAdapter<IntCtrl>;
+template class UnitAdapter<Ham>;
+template class UnitAdapter<ConnectionEndpoint>;
 template class Unit<IntCtrl, Vek::Name>;
 template class Unit<Ham, Vek::Name>;
 template class Unit<ConnectionEndpoint, unsigned>;

@@ -7,14 +7,31 @@
 
 namespace Fru {
 
+/// The state adapter of a unit (platform/FruLog.h).
+template <class X>
+class UnitAdapter;
+
 /// What the three share. Argument is the type of X's constructor argument.
 template <class X, class Argument>
 class VEK_EXPORT Unit : public Vek::Entity {
  public:
    using ConstructorArgument = Argument;
+   class NotifieeConst : public Vek::NotifieeOf<X> {
+    protected:
+      NotifieeConst() {}
+   };
+   using VekNboAttrLogSa = UnitAdapter<X>;
+
+   /// What the unit was made from: its name, unless X says otherwise.
+   Vek::Name constructorArgument() const { return name(); }
 
    static Vek::VekType* _fwkType();
    Vek::VekType* fwkType() const override { return _fwkType(); }
+
+   bool vekHasAttrLogInterface() const override { return true; }
+   Vek::ValidPtr<Vek::Entity::VekNboAttrLogSa>
+   vekNboAttrLogSaIs(Vek::PtrInterface::NotifieeConst::Vek_BitSet flags, unsigned n,
+                     Vek::Ptr<Vek::NboAttrLog::Out> const& out, Vek::PtrInterface* channelEntry) override;
 
  protected:
    using Entity::Entity;
@@ -42,6 +59,7 @@ class VEK_EXPORT ConnectionEndpoint : public Unit<ConnectionEndpoint, unsigned>,
    explicit ConnectionEndpoint(unsigned id);
 
    unsigned id() const { return id_; }
+   unsigned constructorArgument() const { return id_; }
    unsigned fwkKey() const { return id_; }
 
  private:

@@ -24,6 +24,11 @@ class VEK_EXPORT Megahertz : public Platform::Number<Megahertz, double> {
 
 VEK_EXPORT Vek::String8 valueToStrep(Megahertz const& speed);
 
+inline Vek::Ptr<Vek::NboAttrLog::Out> const& operator<<(Vek::Ptr<Vek::NboAttrLog::Out> const& out,
+                                                        Megahertz const& speed) {
+   return out << speed.value();
+}
+
 } // namespace Units
 
 /// As a key, a NaN sorts after the numbers of its hash.

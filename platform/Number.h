@@ -2,6 +2,7 @@
 #pragma once
 
 #include <vek/core/Text.h>
+#include <vek/log/Out.h>
 
 #include <compare>
 
@@ -12,6 +13,8 @@ class VEK_EXPORT Number {
  public:
    constexpr Number() = default;
    constexpr explicit Number(Representation value) : value_(value) {}
+   /// Reads the number from the attribute log.
+   Number(Vek::NboAttrLog::In* in, Vek::StreamBogon) : value_(in->next<Representation>()) {}
 
    constexpr Representation value() const { return value_; }
    constexpr std::uint32_t hash() const requires std::integral<Representation> { return value_; }

@@ -14,6 +14,7 @@ class VEK_EXPORT TirvoAccelId : public Platform::Number<TirvoAccelId, unsigned c
       if (value > 0x7f)
          Vek::throwRangeException("TirvoAccelId::value > 0x7f not allowed");
    }
+   TirvoAccelId(Vek::NboAttrLog::In* in, Vek::StreamBogon) : TirvoAccelId(in->nextU8()) {}
 
    static constexpr std::string_view fwkTypeName = "Hardware::TirvoAccelId";
    static Vek::VekType* _fwkType();
@@ -31,5 +32,14 @@ class VEK_EXPORT TirvoAgentId : public Platform::Number<TirvoAgentId, unsigned c
 /// In decimal.
 VEK_EXPORT Vek::String8 valueToStrep(TirvoAccelId const& id);
 VEK_EXPORT Vek::String8 valueToStrep(TirvoAgentId const& id);
+
+inline Vek::Ptr<Vek::NboAttrLog::Out> const& operator<<(Vek::Ptr<Vek::NboAttrLog::Out> const& out,
+                                                        TirvoAccelId id) {
+   return out << id.value();
+}
+inline Vek::Ptr<Vek::NboAttrLog::Out> const& operator<<(Vek::Ptr<Vek::NboAttrLog::Out> const& out,
+                                                        TirvoAgentId id) {
+   return out << id.value();
+}
 
 } // namespace Hardware

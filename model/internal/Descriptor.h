@@ -27,6 +27,13 @@ class EntityDescriptor : public Vek::VekType {
       else
          return VekType::newEntity(name, directory);
    }
+
+   // The bodies are in attrlog/.
+   Vek::Ptr<Vek::Entity> newEntity(Vek::Ptr<Vek::NboAttrLog::In> const& in,
+                                   Vek::PtrInterface::NotifieeConst::Vek_BitSet, unsigned,
+                                   Vek::PtrInterface*) const override;
+   void childAttrLogIs(Vek::Ptr<Vek::VekAttr const> const& attr, Vek::Ptr<Vek::PtrInterface> const& child,
+                       Vek::Ptr<Vek::NboAttrLog::Out> const& out) const override;
 };
 
 template <class X>

@@ -10,10 +10,10 @@
 
 namespace Vek {
 
-class EntityId;
 namespace NboAttrLog {
+class In;
 class Out;
-}
+} // namespace NboAttrLog
 
 template <class X>
 class NotifieeOf;
@@ -46,6 +46,25 @@ class VEK_EXPORT Entity : public PtrInterface {
 
    /// The name of an attribute; "attribute(N)" for an id that the entity does not have.
    virtual String8 attributeString(AttributeId id) const;
+
+   // The attribute log (vek/log). A type that can be replicated overrides the second and the fifth of these.
+
+   /// The entity's state adapter on an output, or null. One that is switched off is not found.
+   virtual Ptr<VekNboAttrLogSa> vekNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out) const;
+   virtual bool vekHasAttrLogInterface() const { return false; }
+   virtual Ptr<VekNboAttrLogSa> vekNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out);
+   /// Another adapter of this entity on the same message channel as the given one, or null.
+   virtual Ptr<VekNboAttrLogSa> vekNboAttrLogSaForMsgChannel(Ptr<VekNboAttrLogSa> const& given) const;
+   /// Finds or creates the adapter on an output and gives it these flags. Nothing is written.
+   virtual ValidPtr<VekNboAttrLogSa> vekNboAttrLogSaIs(PtrInterface::NotifieeConst::Vek_BitSet flags,
+                                                       unsigned n, Ptr<NboAttrLog::Out> const& out,
+                                                       PtrInterface* channelEntry);
+   /// Takes the adapter on an output out of the connection's table and returns it, otherwise unchanged.
+   virtual Ptr<VekNboAttrLogSa> vekNboAttrLogSaDel(Ptr<NboAttrLog::Out const> const& out);
+   /// The id under which the peer knows this entity. An entity that it does not know yet is announced on the
+   /// spot, its owners first. That discards an open record, and then raises AttrLogRecordException; with a full
+   /// buffer it raises EntityIdUnavailableException instead. The three flags change nothing.
+   std::uint64_t entityId(Ptr<NboAttrLog::Out> const& out, bool, bool, bool) const;
 
    /// State adapters' observers first, the newest in front; then all others in the order they registered.
    ListRaw<NotifieeConst> const& notifieeList() const { return notifieeList_; }

@@ -32,6 +32,14 @@ class VEK_EXPORT VekType : public Entity {
 
    /// Makes a root entity by name. Raises the range exception for a type that is not made that way.
    virtual Ptr<Entity> newEntity(Name const& name, Dir* directory) const;
+   /// Makes an entity from the constructor arguments of a new root's record. The last three arguments are those
+   /// that its adapter will get. Raises AttrLogEntityException for a type that is not replicated.
+   virtual Ptr<Entity> newEntity(Ptr<NboAttrLog::In> const& in, PtrInterface::NotifieeConst::Vek_BitSet flags,
+                                 unsigned n, PtrInterface* channelEntry) const;
+   /// Announces a member of the owning collection `attr` through its parent's adapter on `out`. Does nothing
+   /// for any other attribute, and when the parent does not hold the member or has no adapter there.
+   virtual void childAttrLogIs(Ptr<VekAttr const> const& attr, Ptr<PtrInterface> const& child,
+                               Ptr<NboAttrLog::Out> const& out) const;
 
    /// The type tree: every descriptor under its fully qualified name. typeNode() gives null for any other name.
    static void typeNodeIs(VekType const* type, Name const& qualifiedName);

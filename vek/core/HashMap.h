@@ -80,9 +80,11 @@ class VEK_EXPORT HashMap {
       auto value() const { return valueOf(*current_); }
 
       /// Moves to the element that follows this one's place, as the map stands now. Does nothing at the end.
+      /// An element that has replaced this one under the same key is passed over.
       Iterator& operator++() {
          if (current_)
-            *this = Iterator(map_, version_ == map_->version_ ? map_->next(*current_) : map_->after(*current_));
+            *this = Iterator(map_, version_ == map_->version_ ? map_->next(*current_)
+                                                              : map_->after(*current_, version_));
          return *this;
       }
       void operator++(int) { ++*this; }
@@ -229,13 +231,22 @@ class VEK_EXPORT HashMap {
    /// What follows an element that is in the map.
    T* next(T const& element) const { return headOrFollowing(link(element).fwkHmNext_, link(element).hash_); }
 
-   /// What follows the place of an element that may have left the map.
-   T* after(T const& element) const {
+   static bool insertedAfter(T const& element, std::uint32_t version) {
+      return static_cast<std::int32_t>(link(element).serial_ - version) > 0;
+   }
+
+   /// What follows the place of an element that was in the map at `version` and may have left it. If it has, a
+   /// newcomer with its key stands in its place, not behind it; or a walk that replaces elements would never
+   /// end.
+   T* after(T const& element, std::uint32_t version) const {
+      bool hasLeft = true;
       return first(link(element).hash_, [&](T const& t) {
          if (Traits::less(t.fwkKey(), element.fwkKey()))
             return true;
-         bool const notYounger = static_cast<std::int32_t>(link(t).serial_ - link(element).serial_) <= 0;
-         return notYounger && !Traits::less(element.fwkKey(), t.fwkKey());
+         if (Traits::less(element.fwkKey(), t.fwkKey()))
+            return false;
+         hasLeft = hasLeft && &t != &element; // a chain shows it before any newcomer
+         return !insertedAfter(t, link(element).serial_) || (hasLeft && insertedAfter(t, version));
       });
    }
 

@@ -65,7 +65,7 @@ class VEK_EXPORT ListRaw {
 };
 
 /// Walks the observers that a list had when the walk began, holding each until it has been passed. An observer
-/// that nobody else holds any more is skipped.
+/// that nobody else holds any more is skipped, and so is one that is being destroyed.
 template <class T>
 class SnapshotIterator {
  public:
@@ -76,6 +76,8 @@ class SnapshotIterator {
          : spilled_(list.count() > inlineRoom ? new T*[list.count()] : nullptr) {
       T** place = current_ = spilled_ ? spilled_.get() : inline_;
       for (T* observer = list.head(); observer; observer = observer->nextNotifiee()) {
+         if (observer->isDying()) // it stays linked until its base's destructor, but its members may be gone
+            continue;
          observer->newRef();
          *place++ = observer;
       }

@@ -8,6 +8,7 @@ namespace Vek {
 bool VFPtrInterface::enableThreadSafePointers = false;
 
 PtrInterface::~PtrInterface() {
+   VEK_ASSERT(!isDying() || references() == 0); // observers also hear what a destructor removes
    while (firstWeakObserver_)
       firstWeakObserver_->forgetWeakNotifier();
 }

@@ -1,0 +1,174 @@
+// Counted objects: how long they live, and what their observers are left with when they die.
+#include <tests/support/Observe.h>
+#include <tests/support/Raises.h>
+#include <vek/core/ScopeExit.h>
+
+#include <functional>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Test::observe;
+using Test::observeWeakly;
+using Vek::make;
+using Vek::Ptr;
+
+struct Thing : Vek::Entity {
+   struct NotifieeConst;
+
+   explicit Thing(int& deaths) : Entity("thing"), deaths(deaths) {}
+   ~Thing() override {
+      ++deaths;
+      inDestructor();
+   }
+
+   int& deaths;
+   std::function<void()> inDestructor = [] {};
+};
+
+struct Thing::NotifieeConst : Vek::NotifieeOf<Thing> {
+   NotifieeConst() {}
+   void onZeroReferences() override { atZeroReferences(); }
+   void onNotificationException(Vek::AttributeId) override { throw; }
+
+   std::function<void()> atZeroReferences = [] {};
+};
+using Observer = Thing::NotifieeConst;
+
+class Lifetime : public testing::Test {
+ protected:
+   int deaths = 0;
+   Ptr<Thing> thing = make<Thing>(deaths);
+};
+using LifetimeDeathTest = Lifetime;
+
+TEST_F(Lifetime, EndsWithTheLastReference) {
+   EXPECT_EQ(thing->referenceWord(), 1u);
+   Ptr<Vek::Entity const> copy = thing;
+   Ptr<Thing> fromRaw = thing.ptr();
+   Ptr<Vek::Entity> moved = std::move(thing);
+   EXPECT_EQ(thing, nullptr);
+   EXPECT_EQ(moved->references(), 3u);
+
+   moved->vekMarkedForDeletionIs(true); // neither of these bits is a reference
+   moved->hasNotificationActiveIs(true);
+   copy = moved = nullptr;
+   EXPECT_EQ(deaths, 0);
+   fromRaw = nullptr;
+   EXPECT_EQ(deaths, 1);
+}
+
+TEST_F(Lifetime, ValidPtrRefusesNull) {
+   EXPECT_EQ(Vek::ValidPtr<Thing>(thing).ptr(), thing.ptr());
+   EXPECT_RAISES(Vek::ValidPtr<Thing>(Ptr<Thing>()), Vek::RangeException, "null ValidPtr");
+}
+
+TEST_F(Lifetime, ANondestructingObjectOutlivesItsReferencesWhateverItsOtherBits) {
+   Thing* const raw = thing.ptr();
+   raw->isNondestructingIs(true);
+   raw->vekMarkedForDeletionIs(true);
+   raw->hasNotificationActiveIs(true);
+   thing = nullptr;
+   ASSERT_EQ(deaths, 0);
+   EXPECT_TRUE(raw->isNondestructing());
+
+   raw->isNondestructingIs(false);
+   EXPECT_EQ(deaths, 1);
+}
+
+TEST_F(Lifetime, AReferenceTakenToADyingObjectDoesNotDeleteItAgain) {
+   auto const observer = observeWeakly<Observer>(thing);
+   int borrowed = 0;
+   observer->atZeroReferences = thing->inDestructor = [&] { borrowed += observer->notifier()->isDying(); };
+   thing = nullptr;
+   EXPECT_EQ(borrowed, 2);
+   EXPECT_EQ(deaths, 1);
+}
+
+TEST_F(LifetimeDeathTest, KeepingAReferenceToADyingObjectStopsTheProcess) {
+   auto const observer = observeWeakly<Observer>(thing);
+   Ptr<Thing const> kept;
+   auto const keepDuring = [&](std::function<void()>& moment) {
+      moment = [&] { kept = observer->notifier(); };
+      thing = nullptr;
+   };
+   EXPECT_DEATH(keepDuring(observer->atZeroReferences), "assertion failed");
+   EXPECT_DEATH(keepDuring(thing->inDestructor), "assertion failed");
+}
+
+TEST_F(Lifetime, AnObserverThatFailsCannotStopADeath) {
+   auto const observer = observeWeakly<Observer>(thing);
+   observer->atZeroReferences = [] { throw std::runtime_error("too late"); };
+   thing = nullptr;
+   EXPECT_EQ(deaths, 1);
+}
+
+TEST_F(Lifetime, AnObserverHoldsItsNotifierExactlyWhileItIsNotWeak) {
+   auto const observer = observe<Observer>(thing);
+   EXPECT_EQ(thing->references(), 2u);
+   observer->isWeakReferenceIs(true);
+   EXPECT_EQ(thing->references(), 1u);
+   observer->isWeakReferenceIs(false);
+   thing = nullptr;
+   EXPECT_EQ(deaths, 0);
+
+   observer->isWeakReferenceIs(true);
+   EXPECT_EQ(deaths, 1);
+   EXPECT_EQ(observer->notifier(), nullptr);
+}
+
+TEST_F(Lifetime, AWeakObserverOutlivesItsNotifierWhetherLinkedOrNot) {
+   auto const other = make<Thing>(deaths);
+   auto const linked = observeWeakly<Observer>(thing);
+   auto diesFirst = observeWeakly<Observer>(thing);
+   auto const movesAway = observeWeakly<Observer>(thing);
+   auto const unlinked = observeWeakly<Observer>(thing);
+   unlinked->isRegisteredNotifieeIs(false);
+   movesAway->notifierIs(other);
+   diesFirst = nullptr;
+
+   thing = nullptr;
+   ASSERT_EQ(deaths, 1);
+   EXPECT_EQ(movesAway->notifier(), other);
+   for (auto const& observer : {linked, unlinked}) {
+      EXPECT_EQ(observer->notifier(), nullptr);
+      EXPECT_EQ(observer->name(), "");
+      observer->isRegisteredNotifieeIs(false);
+      observer->isRegisteredNotifieeIs(true);
+      observer->notifierIs(other);
+   }
+   EXPECT_EQ(other->notifieeList().count(), 3u);
+   EXPECT_EQ(other->references(), 1u);
+}
+
+TEST_F(Lifetime, CountsAreExactAcrossThreadsWithThreadSafePointers) {
+   Vek::VFPtrInterface::enableThreadSafePointers = true;
+   Vek::ScopeExit const restore([] { Vek::VFPtrInterface::enableThreadSafePointers = false; });
+   constexpr unsigned threadCount = 4, copiesEach = 50'000;
+   struct Copies {
+      std::vector<Ptr<Thing>> pointers;
+      std::vector<Vek::Name> names;
+   } copies[threadCount];
+   auto const inParallel = [&](auto work) {
+      std::vector<std::jthread> threads;
+      for (Copies& own : copies)
+         threads.emplace_back(work, std::ref(own));
+   };
+
+   inParallel([&](Copies& own) {
+      for (unsigned n = 0; n < copiesEach; ++n) {
+         own.pointers.push_back(thing);
+         own.names.push_back(thing->name());
+         thing->hasNotificationActiveIs(n % 2); // the library changes the same word
+      }
+   });
+   EXPECT_EQ(thing->references(), 1 + threadCount * copiesEach);
+
+   thing = nullptr;
+   inParallel([](Copies& own) { own = {}; });
+   EXPECT_EQ(deaths, 1);
+}
+
+} // namespace

@@ -7,11 +7,9 @@ namespace Fru {
 namespace {
 
 template <class X>
-class UnitType : public Vek::VekType {
+class UnitType : public Vek::EntityType {
  public:
-   UnitType() : VekType(Vek::shortNameOf(X::fwkTypeName), nullptr, Vek::Entity::_fwkType(), {}) {
-      isEntityIs(true);
-   }
+   UnitType() : EntityType(Vek::shortNameOf(X::fwkTypeName), Vek::Entity::_fwkType()) {}
 
    using VekType::newEntity;
    Vek::Ptr<Vek::Entity> newEntity(Vek::Ptr<Vek::NboAttrLog::In> const& in,

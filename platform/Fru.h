@@ -27,6 +27,7 @@ class VEK_EXPORT Unit : public Vek::Entity {
 
    static Vek::VekType* _fwkType();
    Vek::VekType* fwkType() const override { return _fwkType(); }
+   bool vekHasAttrLogInterface() const override { return true; }
 
    bool vekHasAttrLogInterface() const override { return true; }
    Vek::ValidPtr<Vek::Entity::VekNboAttrLogSa>

@@ -2,7 +2,7 @@
 #include <platform/CellId.h>
 #include <platform/Megahertz.h>
 #include <platform/Tirvo.h>
-#include <vek/types/PlainType.h>
+#include <vek/generic/GenericIfValue.h>
 
 using Vek::plainType;
 using Vek::String8;

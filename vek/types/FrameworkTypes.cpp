@@ -5,8 +5,7 @@ namespace Vek {
 namespace {
 
 VekType* makeEntityType() {
-   auto const type = make<VekType>("Entity", nullptr, PtrInterface::_fwkType(), VekType::VekTypeFlags());
-   type->isEntityIs(true);
+   auto const type = make<EntityType>("Entity", PtrInterface::_fwkType());
    using namespace AttrFlag;
    constexpr auto flags = readable | frameworkState | visible;
    type->attributeQEnq(make<VekAttr>(type.ptr(), "name", Name::_fwkType(), flags | fixed, AttrId::name));

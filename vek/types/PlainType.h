@@ -12,6 +12,23 @@ template <class T>
 class ValueType : public VekType {
  public:
    ValueType() : VekType(shortNameOf(typeNameOf<T>), nullptr, nullptr, {}) { isValueIs(true); }
+
+   // The bodies are in vek/generic/GenericIfValue.h.
+   using VekType::genericIf;
+   Ptr<GenericIf> genericIf(void const* value, bool isConst) const override;
+   Ptr<GenericIf> genericIf(String8 const& text, bool isConst) const override;
+};
+
+/// The descriptor class of an entity type whose wrapper has only what every entity has.
+class VEK_EXPORT EntityType : public VekType {
+ public:
+   EntityType(Name shortName, VekType* baseType) : VekType(std::move(shortName), nullptr, baseType, {}) {
+      isEntityIs(true);
+   }
+
+   using VekType::genericIf;
+   Ptr<GenericIf> genericIf(String8 const& path, bool isConst) const override;
+   Ptr<GenericIf> genericIf_(PtrInterface* object, bool isConst) const override;
 };
 
 /// Gives a new descriptor its size and its base's attributes, and enters it in the type tree.

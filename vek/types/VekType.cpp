@@ -36,6 +36,13 @@ void VekType::typeFlagsDoEmbeddedWriteConstraints() const {
    VEK_ASSERT(isValue_ || !(typeFlags_.first & VekTypeFlags::enumeration));
 }
 
+VekAttr const* VekType::attribute(AttributeId id) const {
+   for (auto const& attr : attributes_)
+      if (attr->id() == id)
+         return table_->attr(attr->name()).ptr(); // a later one may have replaced it
+   return nullptr;
+}
+
 void VekType::attributeQEnq(Ptr<VekAttr> const& attr) {
    attributes_.push_back(attr);
    table_->attrIs(attr);

@@ -16,6 +16,7 @@
 namespace Vek {
 
 class Dir;
+class GenericIf;
 
 class VEK_EXPORT VekType : public Entity {
  public:
@@ -41,11 +42,30 @@ class VEK_EXPORT VekType : public Entity {
    virtual void childAttrLogIs(Ptr<VekAttr const> const& attr, Ptr<PtrInterface> const& child,
                                Ptr<NboAttrLog::Out> const& out) const;
 
+   // Wrappers for the generic interface (vek/generic/GenericIf.h). A type that can't be wrapped in one of these
+   // ways raises the type exception with its short name.
+
+   /// Wraps a copy of the value at an address; null stands for the zero value.
+   virtual Ptr<GenericIf> genericIf(void const* value, bool isConst) const;
+   /// Makes a value or a root entity from a wrapped GenericIf::List. The result is never const.
+   virtual Ptr<GenericIf> genericIf(GenericIf const* arguments, bool isConst) const;
+   /// Reads a value, or finds an entity by its path. Raises the range exception unless all the text is read.
+   virtual Ptr<GenericIf> genericIf(String8 const& text, bool isConst) const;
+   /// A string literal is text, not the address of a value.
+   Ptr<GenericIf> genericIf(char const* text, bool isConst) const;
+   /// Wraps an entity as one of this type. Null, or any other object, gives a wrapper without an entity.
+   virtual Ptr<GenericIf> genericIf_(PtrInterface* object, bool isConst) const;
+   /// These wrap an entity through its own type, the second as const. Null gives null.
+   static Ptr<GenericIf> genericIf(PtrInterface* object, bool isConst);
+   static Ptr<GenericIf> genericIf(PtrInterface const* object);
+
    /// The type tree: every descriptor under its fully qualified name. typeNode() gives null for any other name.
    static void typeNodeIs(VekType const* type, Name const& qualifiedName);
    static VekType const* typeNode(Name const& qualifiedName);
 
    VekType* baseType() const { return baseType_; }
+   /// Whether this is that type or derives from it.
+   bool isKindOf(VekType const* type) const { return this == type || (baseType_ && baseType_->isKindOf(type)); }
    std::vector<Ptr<VekType>> const& derivedTypeQ() const { return derivedTypes_; }
    void derivedTypeQEnq(Ptr<VekType> const& derived) { derivedTypes_.push_back(derived); }
 
@@ -76,6 +96,8 @@ class VEK_EXPORT VekType : public Entity {
    VekTypeAttr* type_Attr() { return table_.ptr(); }
    /// The same in the order of registration, also those that a later one has replaced in the table.
    std::vector<Ptr<VekAttr>> const& attributeQ() const { return attributes_; }
+   /// The attribute with that id, or null.
+   VekAttr const* attribute(AttributeId id) const;
    /// Enters the attribute in the queue and in the table.
    void attributeQEnq(Ptr<VekAttr> const& attr);
    /// The attribute that holds a value type's value, or null.

@@ -35,8 +35,6 @@ class VEK_EXPORT ModelEntity : public Base {
    /// The name of one of X's own attributes; any other id is the base's to answer.
    Vek::String8 attributeString(Vek::AttributeId id) const override;
    bool vekHasAttrLogInterface() const override { return true; }
-
-   bool vekHasAttrLogInterface() const override { return true; }
    Vek::ValidPtr<Vek::Entity::VekNboAttrLogSa>
    vekNboAttrLogSaIs(Vek::PtrInterface::NotifieeConst::Vek_BitSet flags, unsigned n,
                      Vek::Ptr<Vek::NboAttrLog::Out> const& out, Vek::PtrInterface* channelEntry) override;

@@ -28,8 +28,6 @@ class VEK_EXPORT Unit : public Vek::Entity {
    static Vek::VekType* _fwkType();
    Vek::VekType* fwkType() const override { return _fwkType(); }
    bool vekHasAttrLogInterface() const override { return true; }
-
-   bool vekHasAttrLogInterface() const override { return true; }
    Vek::ValidPtr<Vek::Entity::VekNboAttrLogSa>
    vekNboAttrLogSaIs(Vek::PtrInterface::NotifieeConst::Vek_BitSet flags, unsigned n,
                      Vek::Ptr<Vek::NboAttrLog::Out> const& out, Vek::PtrInterface* channelEntry) override;

@@ -13,6 +13,12 @@ template <class V>
 class ValueDescriptor : public Vek::VekType {
  public:
    ValueDescriptor() : VekType(Vek::shortNameOf(Vek::typeNameOf<V>), nullptr, nullptr, {}) {}
+
+   // The bodies are in reflection/Factories.h.
+   using VekType::genericIf;
+   Vek::Ptr<Vek::GenericIf> genericIf(void const* value, bool isConst) const override;
+   Vek::Ptr<Vek::GenericIf> genericIf(Vek::GenericIf const* arguments, bool isConst) const override;
+   Vek::Ptr<Vek::GenericIf> genericIf(Vek::String8 const& text, bool isConst) const override;
 };
 
 template <class X>
@@ -28,12 +34,18 @@ class EntityDescriptor : public Vek::VekType {
          return VekType::newEntity(name, directory);
    }
 
-   // The bodies are in attrlog/.
+   // The bodies are in attrlog/internal/EntryPoints.h.
    Vek::Ptr<Vek::Entity> newEntity(Vek::Ptr<Vek::NboAttrLog::In> const& in,
                                    Vek::PtrInterface::NotifieeConst::Vek_BitSet, unsigned,
                                    Vek::PtrInterface*) const override;
    void childAttrLogIs(Vek::Ptr<Vek::VekAttr const> const& attr, Vek::Ptr<Vek::PtrInterface> const& child,
                        Vek::Ptr<Vek::NboAttrLog::Out> const& out) const override;
+
+   // The bodies are in reflection/Factories.h.
+   using VekType::genericIf;
+   Vek::Ptr<Vek::GenericIf> genericIf(Vek::GenericIf const* arguments, bool isConst) const override;
+   Vek::Ptr<Vek::GenericIf> genericIf(Vek::String8 const& path, bool isConst) const override;
+   Vek::Ptr<Vek::GenericIf> genericIf_(Vek::PtrInterface* object, bool isConst) const override;
 };
 
 template <class X>

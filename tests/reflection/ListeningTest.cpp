@@ -1,0 +1,221 @@
+// Hearing changes through wrappers, at once and deferred.
+#include <tests/reflection/Sample.h>
+#include <vek/generic/ActivityConfig.h>
+
+namespace Test {
+namespace {
+
+class Listening : public Sample {
+ protected:
+   template <class X>
+   Wrapper watch(Ptr<X> const& entity, bool isConst = false) {
+      Wrapper const wrapper = wrap(entity, isConst);
+      heard.listenTo(wrapper);
+      return wrapper;
+   }
+};
+
+TEST_F(Listening, EveryChangeIsHeardOnceWithItsKey) {
+   std::vector const wrappers{watch(phy),      watch(bus),   watch(mux),         watch(node),
+                              watch(topology), watch(accel), watch(engine, true)};
+   phy->upstreamBusIs(bus);
+   bus->deviceDel(PortAddr(3));
+   bus->mdioIdIs(master, BusId(1));
+   bus->connectionEndpointIs(1);
+   mux->upstreamBusDel(MuxBusId(2));
+   mux->isNondestructingIs(true);
+   mux->isNondestructingIs(false);
+   EXPECT_THAT(heard(), ElementsAre("upstreamBus", "device[PortAddr 3]", "mdioId[Master master]",
+                                    "connectionEndpoint[U32 1]", "upstreamBus[MuxBusId 2]"));
+   node->mdioIs("a");
+   node->muxIs("b");
+   node->accelBlockIs(TirvoAccelId(1), 0);
+   node->deviceIs("c", PortAddr(1));
+   topology->nodeIs(CellId(2));
+   EXPECT_THAT(heard(), ElementsAre("mdio[Name 'a']", "mux[Name 'b']", "accelBlock[TirvoAccelId 1]",
+                                    "device[Name 'c']", "node[CellId 2]"));
+   accel->hamIs(ham);
+   accel->busSpeedIs(Megahertz(1));
+   accel->busSpeedBitsIs(Megahertz(5), 1);
+   accel->readyIs(true);
+   engine->accelDel(TirvoAccelId(5));
+   engine->agentIdIs(TirvoAgentId(1));
+   engine->readyIs(true);
+   EXPECT_THAT(heard(), ElementsAre("ham", "busSpeed", "busSpeedBits[Megahertz 5]", "ready",
+                                    "accel[const TirvoAccelId 5]", "agentId", "ready"));
+}
+
+TEST_F(Listening, AWholeCollectionsCallbackHasNoKey) {
+   Wrapper const wrapper = watch(bus);
+   static_cast<Bus::NotifieeConst*>(bus->notifieeList().head())->onMdioId();
+   EXPECT_THAT(heard(), ElementsAre("mdioId"));
+}
+
+TEST_F(Listening, SwitchingOffLeavesTheObserverListAndSwitchingOnJoinsItsTail) {
+   Wrapper const first = watch(mux, true), second = watch(mux);
+   EXPECT_EQ(mux->notifieeList().count(), 2u);
+   first->hasNotificationActiveIs(false);
+   first->hasNotificationActiveIs(false);
+   mux->upstreamBusNotify(MuxBusId(1));
+   EXPECT_THAT(heard(), ElementsAre("upstreamBus[MuxBusId 1]"));
+   first->hasNotificationActiveIs(true);
+   EXPECT_EQ(mux->notifieeList().count(), 2u);
+   mux->upstreamBusNotify(MuxBusId(1));
+   EXPECT_THAT(heard(), ElementsAre("upstreamBus[MuxBusId 1]", "upstreamBus[const MuxBusId 1]"));
+}
+
+TEST_F(Listening, AZombieHearsNothingAndComesBackSwitchedOff) {
+   Wrapper const wrapper = watch(engine);
+   wrapper->vekDoZombieReactors(true);
+   EXPECT_TRUE(wrapper->vekMarkedForDeletion());
+   engine->readyIs(true);
+   EXPECT_THAT(heard(), IsEmpty());
+   wrapper->vekDoZombieReactors(false);
+   EXPECT_FALSE(wrapper->vekMarkedForDeletion());
+   EXPECT_FALSE(wrapper->hasNotificationActive());
+   EXPECT_EQ(engine->notifieeList().count(), 1u);
+}
+
+TEST_F(Listening, AWrapperFollowsItsNotifier) {
+   Wrapper const wrapper = watch(Vek::make<Mux>("gone with the next line"));
+   wrapper->notifierIs(mux);
+   mux->upstreamBusNotify(MuxBusId(1));
+   EXPECT_THAT(heard(), ElementsAre("upstreamBus[MuxBusId 1]"));
+   wrapper->notifierIs(block); // a Master too, but no Mux
+   EXPECT_EQ(describe(wrapper), "Mux null");
+   EXPECT_EQ(mux->notifieeList().count() + block->notifieeList().count(), 0u);
+}
+
+TEST_F(Listening, WrapperAndEntityDieInEitherOrder) {
+   watch(mux);
+   EXPECT_EQ(mux->notifieeList().count(), 0u);
+
+   Wrapper const wrapper = watch(Vek::make<Mux>("held"));
+   EXPECT_EQ(describe(wrapper), "Mux held");
+   wrapper->isWeakReferenceIs(true);
+   EXPECT_EQ(describe(wrapper), "Mux null");
+   EXPECT_FALSE(wrapper->hasNotificationActive());
+}
+
+TEST_F(Listening, AListenerMayThrowReplaceItselfOrReleaseWrappers) {
+   Wrapper first = watch(engine), second = watch(engine);
+   heard.then = [] { throw std::runtime_error("listener"); };
+   engine->readyIs(true);
+   EXPECT_THAT(heard(), ElementsAre("ready", "ready"));
+
+   heard.then = [&] {
+      first->listenerIs(nullptr);
+      first = second = nullptr;
+      engine = nullptr;
+   };
+   EXPECT_EQ(describe(ask(first, "accel", Op::del, wrap(TirvoAccelId(5)))), "Accelerator 5");
+   EXPECT_THAT(heard(), ElementsAre("accel[TirvoAccelId 5]"));
+}
+
+class Deferring : public Listening {
+ protected:
+   template <class X>
+   Wrapper defer(Ptr<X> const& entity) {
+      Wrapper const wrapper = watch(entity);
+      wrapper->activityIs(activity);
+      return wrapper;
+   }
+   std::vector<std::string> run() {
+      activity->run();
+      return heard();
+   }
+   /// Leaves one key pending in each of two collections.
+   Wrapper deferTwoCollections() {
+      Wrapper const wrapper = defer(node);
+      node->deviceIs("d", PortAddr(1));
+      node->mdioIs("b");
+      return wrapper;
+   }
+
+   Ptr<Vek::ActivityConfig> activity = Vek::make<Vek::ActivityConfig>();
+};
+
+TEST_F(Deferring, OneChangeKeepsItsKeyAndMoreBecomeOneOfTheCollection) {
+   Wrapper const wrapper = defer(bus);
+   for (unsigned const changes : {1, 2, 255, 256, 257, 1}) {
+      for (unsigned id = 0; id < changes; ++id)
+         bus->connectionEndpointNotify(id);
+      EXPECT_THAT(heard(), IsEmpty());
+      EXPECT_THAT(run(), ElementsAre(changes == 1 ? "connectionEndpoint[U32 0]" : "connectionEndpoint"))
+            << changes;
+      EXPECT_THAT(run(), IsEmpty());
+   }
+}
+
+TEST_F(Deferring, SeveralAttributesComeInTheirOrderAndWrappersInThatOfTheirFirstChange) {
+   Wrapper const a = defer(accel), m = defer(mux), e = defer(engine);
+   engine->readyIs(true);
+   accel->readyIs(true);
+   accel->busSpeedBitsIs(Megahertz(5), 1);
+   mux->upstreamBusDel(MuxBusId(2));
+   mux->isNondestructingIs(true);
+   mux->isNondestructingIs(false);
+   engine->readyIs(false);
+   EXPECT_THAT(run(), ElementsAre("ready", "ham", "busSpeed", "busSpeedBits[Megahertz 5]", "ready",
+                                  "upstreamBus[MuxBusId 2]"));
+}
+
+TEST_F(Deferring, PendingIdsThatNoChangeSets) {
+   Wrapper const wrapper = defer(bus);
+   wrapper->vekOnAttribute(GenericIf::Pending::everything, nullptr);
+   bus->deviceNotify(PortAddr(1));
+   EXPECT_THAT(run(), ElementsAre("device", "mdioId", "connectionEndpoint"));
+   wrapper->vekOnAttribute(Vek::AttrId::name, nullptr);
+   EXPECT_THAT(run(), IsEmpty());
+}
+
+TEST_F(Deferring, GivingUpTheActivityDeliversWhatWaitsEvenAKeyThatNobodyElseHolds) {
+   Wrapper const wrapper = defer(bus);
+   activity = nullptr;
+   bus->mdioIdNotify(Vek::make<Master>("brief"));
+   wrapper->activityIs(nullptr);
+   EXPECT_THAT(heard(), ElementsAre("mdioId[Master brief]"));
+   bus->deviceNotify(PortAddr(1));
+   EXPECT_THAT(heard(), ElementsAre("device[PortAddr 1]"));
+}
+
+TEST_F(Deferring, AChangeMadeByTheListenerDoesNotHideOneThatWaits) {
+   Wrapper const wrapper = deferTwoCollections();
+   heard.then = [&] { node->deviceIs("later", PortAddr(2)); };
+   EXPECT_THAT(run(), ElementsAre("mdio[Name 'b']", "device[Name 'later']", "device"));
+}
+
+TEST_F(Deferring, WhatAnExceptionCutsOffWaitsForTheNextRun) {
+   Wrapper const wrapper = deferTwoCollections(), other = defer(engine);
+   engine->readyIs(true);
+   heard.then = [] { throw std::runtime_error("listener"); };
+   EXPECT_THROW(activity->run(), std::runtime_error);
+   EXPECT_THAT(heard(), ElementsAre("mdio[Name 'b']"));
+   EXPECT_THAT(run(), ElementsAre("ready", "device[Name 'd']"));
+}
+
+TEST_F(Deferring, AWrapperThatIsSwitchedOffWaitsOutsideTheQueue) {
+   Wrapper const wrapper = deferTwoCollections();
+   wrapper->hasNotificationActiveIs(false);
+   EXPECT_THAT(run(), IsEmpty());
+   wrapper->hasNotificationActiveIs(true);
+   heard.then = [&] { wrapper->hasNotificationActiveIs(false); };
+   EXPECT_THAT(run(), ElementsAre("mdio[Name 'b']"));
+   wrapper->hasNotificationActiveIs(true);
+   EXPECT_THAT(run(), ElementsAre("device[Name 'd']"));
+}
+
+TEST_F(Deferring, AWrapperThatDiesOrMovesLeavesTheQueue) {
+   Wrapper first = defer(engine), second = defer(engine);
+   Wrapper const moved = defer(engine);
+   engine->readyIs(true);
+   auto const other = Vek::make<Vek::ActivityConfig>();
+   moved->activityIs(other);
+   heard.then = [&] { first = second = nullptr; };
+   EXPECT_THAT(run(), ElementsAre("ready"));
+   other->run();
+   EXPECT_THAT(heard(), ElementsAre("ready"));
+}
+
+} // namespace
+} // namespace Test

@@ -4,7 +4,7 @@
 #include <attrlog/QerlinLog.h>
 #include <model/internal/EngineDescriptions.h>
 
-namespace Hardware::Mdio::Log {
+namespace Hardware::Mdio::AttrLog {
 
 QERLIN_LOG_SCALAR(Accelerator, Ham);
 QERLIN_LOG_SCALAR(Accelerator, BusSpeed);
@@ -17,4 +17,4 @@ QERLIN_LOG_SCALAR(Engine, Ready);
 extern template class StateAdapter<Accelerator>;
 extern template class StateAdapter<Engine>;
 
-} // namespace Hardware::Mdio::Log
+} // namespace Hardware::Mdio::AttrLog

@@ -4,9 +4,9 @@
 
 namespace Hardware::Mdio {
 
-template ByteId<BusId>::ByteId(Log::In*, Vek::StreamBogon);
-template ByteId<PortAddr>::ByteId(Log::In*, Vek::StreamBogon);
-template ByteId<MuxBusId>::ByteId(Log::In*, Vek::StreamBogon);
+template ByteId<BusId>::ByteId(AttrLog::In*, Vek::StreamBogon);
+template ByteId<PortAddr>::ByteId(AttrLog::In*, Vek::StreamBogon);
+template ByteId<MuxBusId>::ByteId(AttrLog::In*, Vek::StreamBogon);
 
 QERLIN_LOG_ENTITY(Master);
 QERLIN_LOG_ENTITY(Device);

@@ -8,7 +8,7 @@
 #include <attrlog/internal/StateAdapter.h>
 #include <model/internal/TopologyDescriptions.h>
 
-namespace Hardware::Mdio::Log {
+namespace Hardware::Mdio::AttrLog {
 
 QERLIN_LOG_SCALAR(Device, UpstreamBus);
 QERLIN_LOG_REFERENCES(Bus, Device);
@@ -30,4 +30,4 @@ extern template class StateAdapter<TopologyNode>;
 extern template class StateAdapter<Topology>;
 extern template class StateAdapter<MdioBusSpeedBits>;
 
-} // namespace Hardware::Mdio::Log
+} // namespace Hardware::Mdio::AttrLog

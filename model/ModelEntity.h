@@ -7,11 +7,11 @@
 
 namespace Hardware::Mdio {
 
-namespace Log {
+namespace AttrLog {
 /// The state adapter of an entity type (attrlog/QerlinLog.h). A host that only replicates needs none of it.
 template <class X>
 class StateAdapter;
-} // namespace Log
+} // namespace AttrLog
 
 /// The reflection wrapper of an entity type. Tools reach it through the descriptor; it is not exported.
 template <class X>
@@ -24,7 +24,7 @@ class VEK_EXPORT ModelEntity : public Base {
    using BaseEntity = Base;
    /// The observer base for a host that changes what it observes; X::NotifieeConst has the callbacks.
    using Notifiee = Vek::Notifiee<X>;
-   using VekNboAttrLogSa = Log::StateAdapter<X>;
+   using VekNboAttrLogSa = AttrLog::StateAdapter<X>;
    using _Type = Descriptor<X>;
    using GenericIf_ = EntityWrapper<X>;
 

@@ -10,7 +10,7 @@
 #include <vek/log/Demuxer.h>
 #include <vek/log/EntityAdapter.h>
 
-namespace Hardware::Mdio::Log {
+namespace Hardware::Mdio::AttrLog {
 
 using Vek::AttributeId;
 using Vek::Ptr;
@@ -54,4 +54,4 @@ Ptr<typename Member::VekNboAttrLogSa> memberAdapter(Adapter const& owner, Member
    return Vek::narrow<typename Member::VekNboAttrLogSa>(member.vekNboAttrLogSa(owner.nboAttrLogOut()));
 }
 
-} // namespace Hardware::Mdio::Log
+} // namespace Hardware::Mdio::AttrLog

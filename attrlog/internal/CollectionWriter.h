@@ -4,7 +4,7 @@
 
 #include <attrlog/internal/Writer.h>
 
-namespace Hardware::Mdio::Log {
+namespace Hardware::Mdio::AttrLog {
 
 /// Sends the begin marker of a pass. There is one bookmark only, so a pass over another collection that is
 /// waiting at it is given up, and starts again at its own stage.
@@ -115,4 +115,4 @@ class CollectionWriter {
    Ptr<FlowOutOf<typename A::Owner>> const flowOut_;
 };
 
-} // namespace Hardware::Mdio::Log
+} // namespace Hardware::Mdio::AttrLog

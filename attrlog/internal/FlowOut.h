@@ -9,7 +9,7 @@
 
 #include <variant>
 
-namespace Hardware::Mdio::Log {
+namespace Hardware::Mdio::AttrLog {
 
 template <class A>
 concept hasDirtyKeys = isA<A, Kind::Collection> && !isA<A, Kind::Values>;
@@ -180,4 +180,4 @@ void markClean(Adapter& adapter, [[maybe_unused]] Key const&... key) {
    }
 }
 
-} // namespace Hardware::Mdio::Log
+} // namespace Hardware::Mdio::AttrLog

@@ -107,7 +107,7 @@
 
 // clang-format on
 
-namespace Hardware::Mdio::Log {
+namespace Hardware::Mdio::AttrLog {
 
 template <class X>
 struct VEK_EXPORT Forwarders<NondestructingAttr<X>> {
@@ -115,4 +115,4 @@ struct VEK_EXPORT Forwarders<NondestructingAttr<X>> {
    QERLIN_LOG_SCALAR_(IsNondestructing)
 };
 
-} // namespace Hardware::Mdio::Log
+} // namespace Hardware::Mdio::AttrLog

@@ -2,7 +2,7 @@
 
 #include <model/internal/StartUp.h>
 
-namespace Hardware::Mdio::Log {
+namespace Hardware::Mdio::AttrLog {
 namespace {
 
 void createFlowOut(Adapter& adapter, AttributeId id) {
@@ -52,4 +52,4 @@ void block(Adapter& adapter, AttributeId id) {
       adapter.flowOut()->isBlockedIs(true);
 }
 
-} // namespace Hardware::Mdio::Log
+} // namespace Hardware::Mdio::AttrLog

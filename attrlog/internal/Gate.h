@@ -3,7 +3,7 @@
 
 #include <attrlog/internal/FlowOut.h>
 
-namespace Hardware::Mdio::Log {
+namespace Hardware::Mdio::AttrLog {
 
 enum class Admission {
    /// Not at the moment: the sync mode is changing, or this collection is being received.
@@ -47,4 +47,4 @@ void writeOrDefer(Adapter& adapter, Write write, Key const&... key) {
    markDirty<A>(adapter, key...);
 }
 
-} // namespace Hardware::Mdio::Log
+} // namespace Hardware::Mdio::AttrLog

@@ -1,6 +1,6 @@
 #include <attrlog/internal/Members.h>
 
-namespace Hardware::Mdio::Log {
+namespace Hardware::Mdio::AttrLog {
 
 void bindMember(Adapter& owner, Vek::Entity& member) {
    Ptr<Out> const out = owner.nboAttrLogOut();
@@ -14,4 +14,4 @@ void bindMember(Adapter& owner, Vek::Entity& member) {
    adapter->flagIs(Flag::marked, false);
 }
 
-} // namespace Hardware::Mdio::Log
+} // namespace Hardware::Mdio::AttrLog

@@ -4,7 +4,7 @@
 
 #include <attrlog/internal/Basics.h>
 
-namespace Hardware::Mdio::Log {
+namespace Hardware::Mdio::AttrLog {
 
 template <class A>
 using MemberAdapter = typename A::Member::VekNboAttrLogSa;
@@ -65,4 +65,4 @@ void announceOnRequest(Vek::PtrInterface* child, Ptr<Out> const& out) {
    }
 }
 
-} // namespace Hardware::Mdio::Log
+} // namespace Hardware::Mdio::AttrLog

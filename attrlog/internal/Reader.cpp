@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace Hardware::Mdio::Log {
+namespace Hardware::Mdio::AttrLog {
 namespace {
 
 /// What a directory's entry is told when its entity has been synchronized.
@@ -73,4 +73,4 @@ void Reading::readSyncMode() {
    }
 }
 
-} // namespace Hardware::Mdio::Log
+} // namespace Hardware::Mdio::AttrLog

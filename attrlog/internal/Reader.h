@@ -8,7 +8,7 @@
 #include <array>
 #include <span>
 
-namespace Hardware::Mdio::Log {
+namespace Hardware::Mdio::AttrLog {
 
 /// One record on its way through an adapter.
 class VEK_EXPORT Reading {
@@ -142,4 +142,4 @@ bool readAttribute(Reading& record, X& entity, AttributeId id) {
                 [&]<class A>(A) { return id == -A::id && (readRemoval<A>(record, entity), true); });
 }
 
-} // namespace Hardware::Mdio::Log
+} // namespace Hardware::Mdio::AttrLog

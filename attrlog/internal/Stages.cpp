@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace Hardware::Mdio::Log {
+namespace Hardware::Mdio::AttrLog {
 
 using Vek::NboAttrLog::FlowOut;
 
@@ -42,4 +42,4 @@ void beginFullPass(Adapter& adapter, FlowOut& flowOut, AttributeId collection) {
    adapter.sendTransactionMarker(collection, Transaction::begin, 0);
 }
 
-} // namespace Hardware::Mdio::Log
+} // namespace Hardware::Mdio::AttrLog

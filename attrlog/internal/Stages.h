@@ -7,7 +7,7 @@
 #include <array>
 #include <span>
 
-namespace Hardware::Mdio::Log {
+namespace Hardware::Mdio::AttrLog {
 
 struct Stage {
    AttributeId id;
@@ -45,4 +45,4 @@ VEK_EXPORT void beginPass(Adapter& adapter);
 /// there is no such stage.
 VEK_EXPORT AttributeId runStages(Adapter& adapter, std::span<Stage const> stages, AttributeId resume);
 
-} // namespace Hardware::Mdio::Log
+} // namespace Hardware::Mdio::AttrLog

@@ -14,7 +14,7 @@
 
 #include <optional>
 
-namespace Hardware::Mdio::Log {
+namespace Hardware::Mdio::AttrLog {
 
 template <class A, class Base>
 using NotifieeLayer = typename Forwarders<A>::template Notifiee<Base>;
@@ -199,4 +199,4 @@ class VEK_EXPORT StateAdapter : public WithReactors<X> {
    }
 };
 
-} // namespace Hardware::Mdio::Log
+} // namespace Hardware::Mdio::AttrLog

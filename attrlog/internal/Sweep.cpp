@@ -1,6 +1,6 @@
 #include <attrlog/internal/Sweep.h>
 
-namespace Hardware::Mdio::Log {
+namespace Hardware::Mdio::AttrLog {
 
 void trackFlowIn(Adapter& adapter, AttributeId collection, Transaction type) {
    auto* const demuxer = adapter.streamDemuxer();
@@ -14,4 +14,4 @@ void trackFlowIn(Adapter& adapter, AttributeId collection, Transaction type) {
    }
 }
 
-} // namespace Hardware::Mdio::Log
+} // namespace Hardware::Mdio::AttrLog

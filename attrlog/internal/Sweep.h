@@ -7,7 +7,7 @@
 #include <attrlog/internal/Basics.h>
 #include <vek/core/ScopeExit.h>
 
-namespace Hardware::Mdio::Log {
+namespace Hardware::Mdio::AttrLog {
 
 /// A member that is its collection's element carries its mark in its adapter, so per connection. Any other mark
 /// is the marked-for-deletion bit: of the member that an entry owns, or else of the entry.
@@ -86,4 +86,4 @@ void dropReleased(Adapter const& adapter, typename A::Owner& entity) {
    }
 }
 
-} // namespace Hardware::Mdio::Log
+} // namespace Hardware::Mdio::AttrLog

@@ -4,7 +4,7 @@
 #include <attrlog/internal/Gate.h>
 #include <attrlog/internal/Members.h>
 
-namespace Hardware::Mdio::Log {
+namespace Hardware::Mdio::AttrLog {
 
 /// A value as it is written. A reference becomes its id here, before the record is opened.
 template <class T>
@@ -74,4 +74,4 @@ void react(Adapter& adapter, typename A::Key const& key) {
    serializeElement<A>(adapter, key, entity ? mapOf<A>(*entity).find(key) : nullptr);
 }
 
-} // namespace Hardware::Mdio::Log
+} // namespace Hardware::Mdio::AttrLog

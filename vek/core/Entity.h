@@ -46,6 +46,7 @@ class VEK_EXPORT Entity : public PtrInterface {
 
    /// The name of an attribute; "attribute(N)" for an id that the entity does not have.
    virtual String8 attributeString(AttributeId id) const;
+
    // The attribute log (vek/log). A type that can be replicated overrides the second and the fifth of these.
 
    /// The entity's state adapter on an output, or null. One that is switched off is not found.

@@ -1,0 +1,136 @@
+// Whatever happens to a source, and however its bytes are held up and cut, its replicas end equal to it.
+#include <tests/support/RandomWorld.h>
+#include <tests/support/State.h>
+
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace Hardware::Mdio;
+using namespace Test;
+using Vek::Ptr;
+
+/// A source, a replica, and a wire between them.
+class Link {
+ public:
+   explicit Link(RandomWorld& world) : world_(world) {
+      constexpr std::size_t limits[] = {1, 1, 30, 40, 80, 150, 400, 2000, 64 * 1024};
+      source = Demuxer::source("replica", limits[world.below(std::size(limits))]);
+   }
+   ~Link() { closeAndUntangle(*replica); }
+
+   /// One of the three things that a host does, with a random number of bytes.
+   void step() {
+      switch (world_.below(3)) {
+      case 0:
+         source->flush();
+         break;
+      case 1:
+         send(some(source->pending().size()));
+         break;
+      default:
+         deliver(some(wire_.size()));
+      }
+   }
+
+   void drain() {
+      bool idle = false;
+      for (int round = 0; !idle; ++round) {
+         ASSERT_LT(round, 100'000) << "the source never comes to an end";
+         idle = source->flush();
+         send(source->pending().size());
+         deliver(wire_.size());
+      }
+   }
+
+   void expectEqualEnds() {
+      auto const state = stateOf(*source);
+      EXPECT_THAT(stateOf(*replica), testing::ContainerEq(state));
+      EXPECT_THAT(state, testing::Each(testing::Not(testing::HasSubstr("unknown entity"))));
+      auto const alive =
+            std::ranges::count_if(received_, [](auto const& each) { return each.second->entity(); });
+      EXPECT_EQ(static_cast<std::size_t>(alive), replica->reactorMap().size()) << "a released entity lives on";
+   }
+
+   Ptr<Demuxer> source;
+   Ptr<Demuxer> const replica = Demuxer::replica("source");
+
+ private:
+   std::size_t some(std::size_t most) { return world_.below(2) ? most : world_.below(most + 1); }
+
+   void send(std::size_t count) {
+      auto const bytes = source->pending().first(count);
+      wire_.insert(wire_.end(), bytes.begin(), bytes.end());
+      source->consume(count);
+   }
+
+   void deliver(std::size_t count) {
+      replica->receive(std::span(wire_).first(count));
+      wire_.erase(wire_.begin(), wire_.begin() + static_cast<std::ptrdiff_t>(count));
+      for (Vek::StreamAdapter const& adapter : replica->reactorMap())
+         if (auto& watch = received_[adapter.entityId()]; !watch)
+            watch = Vek::make<Watch>(adapter.vekNotifierEntity());
+   }
+
+   RandomWorld& world_;
+   std::vector<std::byte> wire_;
+   std::map<Vek::EntityId, Ptr<Watch>> received_;
+};
+
+void converge(unsigned seed) {
+   RandomWorld world(seed);
+   Link first(world);
+   Link second(world);
+   auto const publish = [&] {
+      first.source->publish(world.topology());
+      first.source->publish(world.engine());
+   };
+   auto const relay = [&] {
+      if (auto const topology = first.replica->root<Topology>("topology"))
+         second.source->publish(topology);
+      if (auto const engine = first.replica->root<Engine>("engine"))
+         second.source->publish(engine);
+   };
+
+   for (unsigned changes = world.below(200); changes != 0; --changes)
+      world.change();
+   publish();
+   for (int round = 0; round < 3; ++round) {
+      unsigned const changeShare = 1 + world.below(7); // of ten: from a keen peer to one that hardly reads
+      for (unsigned steps = world.below(500); steps != 0; --steps) {
+         if (world.below(10) < changeShare)
+            world.change();
+         else
+            (world.below(3) ? first : second).step();
+         if (world.below(50) == 0)
+            relay();
+         if (world.below(1000) == 0) {
+            world.renewRoots();
+            publish();
+         }
+      }
+      first.drain();
+      relay();
+      second.drain();
+      first.expectEqualEnds();
+      second.expectEqualEnds();
+   }
+}
+
+unsigned setting(char const* name, unsigned otherwise) {
+   char const* const text = std::getenv(name);
+   return text ? static_cast<unsigned>(std::atoi(text)) : otherwise;
+}
+
+// To repeat a failure, or to search further: FIRST_SEED=17 SEEDS=1 attrlog_test --gtest_filter='Convergence*'
+TEST(Convergence, AReplicaAndItsOwnReplicaEndEqualToTheSource) {
+   unsigned const first = setting("FIRST_SEED", 0);
+   for (unsigned seed = first; seed < first + setting("SEEDS", 250) && !HasFailure(); ++seed) {
+      SCOPED_TRACE("seed " + std::to_string(seed));
+      EXPECT_NO_THROW(converge(seed));
+   }
+}
+
+} // namespace

@@ -10,7 +10,7 @@ namespace Hardware::Mdio {
 namespace AttrLog {
 /// The state adapter of an entity type (attrlog/QerlinLog.h). A host that only replicates needs none of it.
 template <class X>
-class StateAdapter;
+class VEK_EXPORT StateAdapter;
 } // namespace AttrLog
 
 /// The reflection wrapper of an entity type. Tools reach it through the descriptor; it is not exported.

@@ -9,7 +9,7 @@ namespace Fru {
 
 /// The state adapter of a unit (platform/FruLog.h).
 template <class X>
-class UnitAdapter;
+class VEK_EXPORT UnitAdapter;
 
 /// What the three share. Argument is the type of X's constructor argument.
 template <class X, class Argument>

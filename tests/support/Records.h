@@ -6,6 +6,7 @@
 
 #include <vek/log/Demuxer.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <iomanip>
@@ -108,23 +109,37 @@ inline Record newRoot(std::vector<std::string_view> const& types, Record const& 
 }
 
 inline Bytes bytesOf(Records const& records) {
-   Record all;
+   Bytes all;
    for (Record const& record : records) {
-      auto const header = std::span(record.bytes).first(Record::headerSize);
-      all = all.u32(std::ssize(record.bytes) + 2).raw(header).u8(1).raw(record.payload()).u8(3);
+      auto const payload = record.bytes.begin() + Record::headerSize;
+      append(all, record.bytes.size() + 2, 4);
+      all.insert(all.end(), record.bytes.begin(), payload);
+      append(all, 1, 1);
+      all.insert(all.end(), payload, record.bytes.end());
+      append(all, 3, 1);
    }
-   return all.bytes;
+   return all;
 }
 
-/// Takes the pending records off a connection.
-inline Records taken(Demuxer& from) {
+/// The whole records at the front of the bytes.
+inline Records recordsOf(std::span<std::byte const> bytes) {
    Records records;
-   for (auto bytes = from.pending(); !bytes.empty();) {
-      auto const body = bytes.subspan(4, static_cast<std::size_t>(numberAt(bytes, 0, 4)));
+   while (bytes.size() >= 4) {
+      auto const length = static_cast<std::size_t>(numberAt(bytes, 0, 4));
+      if (length < Record::headerSize + 2 || length > bytes.size() - 4)
+         break;
+      auto const body = bytes.subspan(4, length);
       auto const payload = body.subspan(Record::headerSize + 1, body.size() - Record::headerSize - 2);
       records.push_back(fields.raw(body.first(Record::headerSize)).raw(payload));
       bytes = bytes.subspan(4 + body.size());
    }
+   return records;
+}
+
+/// Takes the pending records off a connection.
+inline Records taken(Demuxer& from) {
+   Records records = recordsOf(from.pending());
+   VEK_ASSERT(std::ranges::equal(bytesOf(records), from.pending()));
    from.consume(from.pending().size());
    return records;
 }

@@ -42,7 +42,7 @@ void notifyOurs(State& state) {
       engine->readyIs(!engine->ready());
 }
 
-// Outside the function, and with a second implementation, so that the compiler can't tell which is called.
+// With two implementations, so that the compiler can't tell which is called.
 struct PlainObserver {
    virtual ~PlainObserver() = default;
    virtual void onReady() {}
@@ -120,7 +120,7 @@ struct Replicated {
    ~Replicated() {
       auto const copy = replica->root<Topology>("system");
       replica->close();
-      untangle(*copy);
+      drop(*copy);
    }
 
    Vek::Ptr<Demuxer> const source = Demuxer::source("replica");
@@ -169,18 +169,24 @@ void reflectPlain(State& state) {
    }
 }
 
-BENCHMARK(notifyOurs);
-BENCHMARK(notifyPlain);
-BENCHMARK(lookupOurs);
-BENCHMARK(lookupPlain);
-BENCHMARK(build<ModelTree>)->Name("buildOurs");
-BENCHMARK(build<PlainTree>)->Name("buildPlain");
-BENCHMARK(memory<ModelTree>)->Name("memoryOurs")->Iterations(1);
-BENCHMARK(memory<PlainTree>)->Name("memoryPlain")->Iterations(1);
-BENCHMARK(firstSync)->Arg(deviceCount)->Arg(deviceCount / 10);
-BENCHMARK(change)->Arg(deviceCount)->Arg(deviceCount / 100);
-BENCHMARK(reflectOurs);
-BENCHMARK(reflectPlain);
+void registerBenchmarks() {
+   // Each starts from a tidy heap, not from the free lists that the one before has left in disarray.
+   auto const add = [](char const* name, void (*run)(State&)) {
+      return benchmark::RegisterBenchmark(name, run)->Setup([](State const&) { malloc_trim(0); });
+   };
+   add("notifyOurs", notifyOurs);
+   add("notifyPlain", notifyPlain);
+   add("lookupOurs", lookupOurs);
+   add("lookupPlain", lookupPlain);
+   add("buildOurs", build<ModelTree>);
+   add("buildPlain", build<PlainTree>);
+   add("memoryOurs", memory<ModelTree>)->Iterations(1);
+   add("memoryPlain", memory<PlainTree>)->Iterations(1);
+   add("firstSync", firstSync)->Arg(deviceCount)->Arg(deviceCount / 10);
+   add("change", change)->Arg(deviceCount)->Arg(deviceCount / 100);
+   add("reflectOurs", reflectOurs);
+   add("reflectPlain", reflectPlain);
+}
 
 struct Pair {
    char const* name;
@@ -240,6 +246,7 @@ int main(int argc, char** argv) {
    benchmark::Initialize(&count, arguments.data());
    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
       return 2;
+   Bench::registerBenchmarks();
    Bench::RatioReporter reporter;
    benchmark::RunSpecifiedBenchmarks(&reporter);
 }

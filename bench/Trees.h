@@ -25,11 +25,13 @@ inline std::vector<std::string> numberedNames(char const* prefix, unsigned count
 inline std::vector<std::string> const deviceNames = numberedNames("device", devicesPerCell);
 inline std::vector<std::string> const busNames = numberedNames("bus", devicesPerCell / devicesPerBus + 1);
 
-/// Breaks the cycles between buses and devices, so that the tree dies with its root.
-inline void untangle(Hardware::Mdio::Topology const& topology) {
-   for (auto const& node : topology.nodeMap())
-      for (auto& bus : node.mdioMap())
+/// Drops a tree cell by cell, as the plain one dies, first breaking the cycles between its buses and devices.
+inline void drop(Hardware::Mdio::Topology& topology) {
+   for (auto node = topology.nodeMap().begin(); node; ++node) {
+      for (auto& bus : node->mdioMap())
          bus.deviceDelAll();
+      topology.nodeDel(node);
+   }
 }
 
 struct ModelTree {
@@ -48,7 +50,7 @@ struct ModelTree {
          }
       }
    }
-   ~ModelTree() { untangle(*topology); }
+   ~ModelTree() { drop(*topology); }
 
    Vek::Ptr<Hardware::Mdio::Topology> const topology = Hardware::Mdio::topologyFactory("system");
 };

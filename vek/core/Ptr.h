@@ -29,7 +29,7 @@ class VEK_EXPORT Ptr {
 
    constexpr Ptr() noexcept = default;
    constexpr Ptr(std::nullptr_t) noexcept {}
-   Ptr(T* object) noexcept : object_(object) {
+   [[gnu::always_inline]] Ptr(T* object) noexcept : object_(object) {
       if (object_)
          object_->newRef();
    }
@@ -39,7 +39,7 @@ class VEK_EXPORT Ptr {
    Ptr(Ptr<U> const& other) noexcept : Ptr(other.ptr()) {}
    template <pointsTo<T> U>
    Ptr(Ptr<U>&& other) noexcept : object_(other.release()) {}
-   ~Ptr() {
+   [[gnu::always_inline]] ~Ptr() {
       if (object_)
          object_->deleteRef();
    }

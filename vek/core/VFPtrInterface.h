@@ -34,8 +34,9 @@ class VEK_EXPORT VFPtrInterface {
    VFPtrInterface(VFPtrInterface const&) = delete;
    VFPtrInterface& operator=(VFPtrInterface const&) = delete;
 
-   void newRef() const noexcept { countUp(word_); }
-   void deleteRef() const noexcept {
+   // Counting is a few instructions on every path of the library; a call would cost more than the work.
+   [[gnu::always_inline]] void newRef() const noexcept { countUp(word_); }
+   [[gnu::always_inline]] void deleteRef() const noexcept {
       // With the dying bit inside the mask, a reference taken to a dying object can't delete it again.
       if ((countDown(word_) & (countMask | dyingBit)) == 0) [[unlikely]]
          const_cast<VFPtrInterface*>(this)->handleZeroRef();
@@ -47,13 +48,13 @@ class VEK_EXPORT VFPtrInterface {
    std::uint32_t references() const noexcept { return referenceWord() & countMask; }
 
    /// Change a count as the switch demands; countDown returns the new value.
-   static void countUp(std::uint32_t& count) noexcept {
+   [[gnu::always_inline]] static void countUp(std::uint32_t& count) noexcept {
       if (enableThreadSafePointers) [[unlikely]]
          std::atomic_ref(count).fetch_add(1, std::memory_order_relaxed);
       else
          ++count;
    }
-   static std::uint32_t countDown(std::uint32_t& count) noexcept {
+   [[gnu::always_inline]] static std::uint32_t countDown(std::uint32_t& count) noexcept {
       if (enableThreadSafePointers) [[unlikely]]
          return std::atomic_ref(count).fetch_sub(1, std::memory_order_acq_rel) - 1;
       return --count;

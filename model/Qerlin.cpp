@@ -3,10 +3,49 @@
 
 #include <model/internal/EntityOperations.h>
 
+#include <vector>
+
 namespace Hardware::Mdio {
 
 using Vek::Name;
 using Vek::Ptr;
+
+namespace {
+
+/// Lasts while a bus is destroyed. Every chain of references runs through buses, and a peer can make one of any
+/// length. So a bus that dies deep inside the deaths of others leaves what it refers to to the outermost, which
+/// releases it in a loop.
+class DyingBus {
+ public:
+   explicit DyingBus(Bus const& bus) {
+      if (++depth_ == 1)
+         outermost_ = this;
+      if (depth_ < deepest)
+         return;
+      for (auto const& entry : bus.deviceMap())
+         outermost_->left_.push_back(entry.value());
+      for (auto const& entry : bus.mdioIdMap())
+         outermost_->left_.push_back(entry.fwkKey());
+   }
+   DyingBus(DyingBus const&) = delete;
+   ~DyingBus() {
+      while (!left_.empty()) {
+         Ptr<Vek::Entity> const released = std::move(left_.back()); // its death may add to the list
+         left_.pop_back();
+      }
+      if (--depth_ == 0)
+         outermost_ = nullptr;
+   }
+
+ private:
+   static constexpr unsigned deepest = 16;
+   static inline thread_local unsigned depth_ = 0;
+   static inline thread_local DyingBus* outermost_ = nullptr;
+
+   std::vector<Ptr<Vek::Entity>> left_;
+};
+
+} // namespace
 
 Master::Master(Name name) : ModelEntity(std::move(name)) {}
 
@@ -37,6 +76,7 @@ TopologyNode* AccelBlock::node() const {
 Bus::Bus(Name name) : ModelEntity(std::move(name)) {}
 
 Bus::~Bus() {
+   DyingBus dying(*this);
    tearDown();
 }
 

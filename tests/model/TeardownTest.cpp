@@ -162,5 +162,27 @@ TEST_F(Teardown, AMuxThatOnlyItsBusHoldsOutlivesTheChangeThatReleasesThatBus) {
    EXPECT_EQ(log.take(), (Lines{"mux: upstreamBus 1", "mux: zeroReferences"}));
 }
 
+// A peer can build such a chain on a replica, so its length must not be limited by the stack.
+TEST_F(Teardown, OfALongChainOfReferencesDoesNotRecurse) {
+   for (bool const throughMuxes : {false, true}) {
+      auto const last = Vek::make<Bus>("last");
+      Vek::Ptr<Bus> first = last;
+      for (int i = 0; i < 100'000; ++i) {
+         auto const next = std::exchange(first, Vek::make<Bus>(Vek::Name()));
+         if (throughMuxes) {
+            auto const mux = Vek::make<Mux>(Vek::Name());
+            mux->upstreamBusIs(MuxBusId(0), next);
+            first->mdioIdIs(mux, BusId(0));
+         } else {
+            auto const device = Vek::make<Device>(Vek::Name(), PortAddr(0));
+            device->upstreamBusIs(next);
+            first->deviceIs(device);
+         }
+      }
+      first = nullptr;
+      EXPECT_EQ(last->references(), 1u);
+   }
+}
+
 } // namespace
 } // namespace Hardware::Mdio

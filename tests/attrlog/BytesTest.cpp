@@ -48,6 +48,14 @@ TEST(Bytes, OfOneRecordOfEachKind) {
    accel = nullptr;
    source->flush();
    expectBytes("00000018 0000000000000005 00000005 01 00000000 00000000 00 01  03");
+
+   auto const bus = make<Bus>("b");
+   auto const mux = make<Mux>("m");
+   source->publish(bus);
+   source->publish(mux);
+   drained(*source);
+   mux->upstreamBusIs(MuxBusId(4), bus); // an element: its key, and a reference
+   expectBytes("00000021 0000000000000009 00000102 01 00000000 00000000 00 01  04 0000000000000007 03");
 }
 
 TEST(Out, ShowsWholeRecordsOnly) {

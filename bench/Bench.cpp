@@ -170,9 +170,14 @@ void reflectPlain(State& state) {
 }
 
 void registerBenchmarks() {
-   // Each starts from a tidy heap, not from the free lists that the one before has left in disarray.
+   // The heap keeps its pages, so that neither side's time is the kernel's. Saying so also makes the allocator
+   // merge the free lists that the benchmark before has left in disarray.
+   static constexpr auto tidyHeap = [](State const&) {
+      mallopt(M_TRIM_THRESHOLD, 1 << 30);
+      mallopt(M_MMAP_THRESHOLD, 16 << 20);
+   };
    auto const add = [](char const* name, void (*run)(State&)) {
-      return benchmark::RegisterBenchmark(name, run)->Setup([](State const&) { malloc_trim(0); });
+      return benchmark::RegisterBenchmark(name, run)->Setup(tidyHeap);
    };
    add("notifyOurs", notifyOurs);
    add("notifyPlain", notifyPlain);

@@ -38,10 +38,10 @@ class VEK_EXPORT Demuxer : public PtrInterface {
    ~Demuxer() override;
 
    /// Replicates the entity, its members and all that they refer to, for as long as they live: the source does
-   /// not hold them. Does nothing for an entity that the peer knows already. A member can be published without
-   /// its owner, but then its owner can't follow on this connection: the replica would refuse the member's id.
-   /// A reference to another entity of the same tree makes the owner follow, so publish the tree's root
-   /// instead.
+   /// not hold them. Does nothing for an entity that the peer knows already.
+   ///
+   /// Publish a tree's root. A member can be published alone, but if its owner follows, which a reference to a
+   /// sibling is enough for, the replica refuses the member's second announcement.
    void publish(ValidPtr<Entity> const& entity);
    /// Writes what is owed while there is room; true when nothing is owed any more.
    bool flush();

@@ -75,7 +75,8 @@ class VEK_EXPORT StreamAdapter : public PtrInterface::NotifieeConst, public Hash
    virtual void doNotification(AttributeId, void*) {}
    virtual void syncModeIs(SyncMode mode) { syncMode_ = mode; }
    virtual void vekDoZombieReactors(bool zombie) = 0;
-   /// Takes the entity off this connection, and publishes it on `out` unless that is null.
+   /// Takes the entity off this connection, and publishes it on `out` unless that is null. Nothing that
+   /// stays on this connection may refer to the entity or its members: the peer would keep the released copy.
    virtual void doRemountSelf(Ptr<NboAttrLog::Out> const& out) = 0;
    /// On a replica, when the entity is released: lets go of references to entities that were released before
    /// it. The source's entity can't have held those when it died; the records that said so were still owed and

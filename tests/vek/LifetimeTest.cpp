@@ -18,7 +18,7 @@ using Vek::Ptr;
 struct Thing : Vek::Entity {
    struct NotifieeConst;
 
-   explicit Thing(int& deaths) : Entity("thing"), deaths(deaths) {}
+   explicit Thing(int& deaths) : Entity("a thing whose name is long enough to be shared"), deaths(deaths) {}
    ~Thing() override {
       ++deaths;
       inDestructor();

@@ -23,6 +23,19 @@ TEST(String8, ComparesAndHashesByAllItsBytes) {
    EXPECT_STREQ(String8().c_str(), "");
 }
 
+TEST(String8, BehavesAlikeWhetherItLiesInTheObjectOrIsShared) {
+   for (std::size_t length = 14; length <= 17; ++length) {
+      std::string const text(length, 'x');
+      String8 original = text;
+      String8 const copy = original;
+      String8 const moved = std::move(original);
+      original = text.substr(1) + "y";
+      EXPECT_STREQ(copy.c_str(), text.c_str());
+      EXPECT_EQ(moved, String8(text));
+      EXPECT_NE(original, copy);
+   }
+}
+
 TEST(Text, Prints) {
    EXPECT_EQ(valueToStrep(static_cast<unsigned char>(200)), "200");
    EXPECT_EQ(valueToStrep(ULLONG_MAX), "18446744073709551615");

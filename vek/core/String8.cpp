@@ -24,9 +24,13 @@ String8::String8(std::string_view text) {
       return;
    if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
       throwRangeException("string too long");
-   void* const memory = ::operator new(sizeof(Shared) + text.size() + 1);
-   shared_ = new (memory) Shared{1, hashOf(text), static_cast<std::uint32_t>(text.size())};
-   char* const bytes = reinterpret_cast<char*>(shared_ + 1);
+   state_.hash = hashOf(text);
+   state_.size = static_cast<std::uint32_t>(text.size());
+   char* bytes = state_.bytes;
+   if (isShared()) {
+      state_.shared = new (::operator new(sizeof(Shared) + text.size() + 1)) Shared{1};
+      bytes = reinterpret_cast<char*>(state_.shared + 1);
+   }
    bytes[text.copy(bytes, text.size())] = '\0';
 }
 

@@ -362,6 +362,24 @@ TEST_F(Replica, TellsTheChannelAndTheDirectoryWhatItHasSeen) {
    EXPECT_EQ(channel->mode(), Channel::Mode::entitySeen);
 }
 
+TEST_F(Replica, DropsARecordForAnAdapterWhoseEntityIsGone) {
+   adapterOf(engine, *replica)->notifierIs(nullptr);
+   receive({boolean(engineId, 0x104, true), passEnd(engineId, 0x102), release(engineId)});
+   EXPECT_FALSE(engine->ready());
+   EXPECT_EQ(engine->accelMap().size(), 1u);
+   EXPECT_FALSE(replica->reactor(Vek::EntityId(engineId)));
+}
+
+TEST_F(Replica, EndsEveryPassForAnAdapterThatIsBornBusyOnALiveConnection) {
+   for (unsigned const state : {2u, 1u}) {
+      auto const local = make<Bus>("x");
+      local->connectionEndpointIs(1); // without an adapter, so it counts as not named
+      replica->stateIs(state);
+      local->vekNboAttrLogSaIs(Flag::busy, 1, replica->out(), nullptr);
+      EXPECT_EQ(local->connectionEndpointMap().empty(), state == 1);
+   }
+}
+
 TEST(Echo, AnswersWithTheLocalStateAndChangesNothing) {
    Source source;
    auto const bus = make<Bus>("b");

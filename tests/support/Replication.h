@@ -19,12 +19,17 @@ inline void pump(Demuxer& source, Demuxer& replica) {
    }
 }
 
-/// Lets an entity die with its last holder. Every cycle of references runs through a bus.
+/// Lets an entity die with its last holder. Both sides of a cycle are cleared: on a replica, the bus may have
+/// been released already, and be held by nothing but the device or multiplexer that it holds.
 inline void untangle(Vek::Entity& entity) {
    entity.isNondestructingIs(false);
    if (auto* const bus = Vek::narrow<Hardware::Mdio::Bus>(&entity)) {
       bus->deviceDelAll();
       bus->mdioIdDelAll();
+   } else if (auto* const mux = Vek::narrow<Hardware::Mdio::Mux>(&entity)) {
+      mux->upstreamBusDelAll();
+   } else if (auto* const device = Vek::narrow<Hardware::Mdio::Device>(&entity)) {
+      device->upstreamBusIs(nullptr);
    }
 }
 

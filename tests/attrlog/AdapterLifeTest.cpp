@@ -1,6 +1,7 @@
 // The life of a state adapter, the same for every entity type.
 #include <tests/attrlog/Source.h>
 #include <tests/support/Observe.h>
+#include <tests/support/Sample.h>
 
 #include <algorithm>
 
@@ -11,22 +12,6 @@ using Vek::NboAttrLog::FlowOut;
 using Flags = Vek::StreamAdapter::Vek_BitSet;
 
 template <class X>
-Ptr<X> sample() {
-   if constexpr (std::same_as<X, Device>)
-      return make<X>("x", PortAddr(2));
-   else if constexpr (std::same_as<X, AccelBlock>)
-      return make<X>(TirvoAccelId(5), 0x1000);
-   else if constexpr (std::same_as<X, TopologyNode>)
-      return make<X>(Cell::CellId(0x102));
-   else if constexpr (std::same_as<X, MdioBusSpeedBits>)
-      return make<X>(Megahertz(2.5), std::uint8_t(0x3c));
-   else if constexpr (std::same_as<X, Accelerator>)
-      return make<X>("x", TirvoAccelId(5), 0x1000, nullptr);
-   else
-      return make<X>("x");
-}
-
-template <class X>
 class AdapterLife : public testing::Test {
  protected:
    Ptr<typename X::VekNboAttrLogSa> adapterOn(Demuxer const& connection, std::uint32_t flags = 0) {
@@ -35,7 +20,7 @@ class AdapterLife : public testing::Test {
    }
    Vek::Entity::NotifieeConst* head() const { return entity->notifieeList().head(); }
 
-   Ptr<X> entity = sample<X>();
+   Ptr<X> entity = makeSample<X>();
    Ptr<Demuxer> source = Demuxer::source("peer");
 };
 
@@ -100,7 +85,7 @@ TYPED_TEST(AdapterLife, SwitchesTogetherWithItsNotifiee) {
 TYPED_TEST(AdapterLife, FollowsItsNotifierAndLeavesNothingBehind) {
    auto adapter = this->adapterOn(*this->source);
    auto const notifiee = adapter->vekNboAttrLogSaAdapter();
-   auto const next = sample<TypeParam>();
+   auto const next = makeSample<TypeParam>();
    adapter->notifierIs(next);
    EXPECT_EQ(adapter->notifier(), next);
    EXPECT_EQ(this->head(), nullptr);
@@ -118,7 +103,7 @@ TYPED_TEST(AdapterLife, EndsInAnyOrderWithItsEntityAndItsConnection) {
    std::string order = "ace";
    do {
       SCOPED_TRACE(order);
-      auto entity = sample<TypeParam>();
+      auto entity = makeSample<TypeParam>();
       auto source = Demuxer::source("peer", 1);
       source->publish(entity);
       auto adapter = adapterOf(entity, *source);
@@ -177,7 +162,7 @@ TYPED_TEST(AdapterLife, AnnouncesItsEntityAsARootThatAReplicaMakesAgain) {
 template <class X>
 void expectFlowOutWords(std::vector<std::tuple<Vek::AttributeId, unsigned, bool>> const& cases) {
    auto const source = Demuxer::source("peer");
-   auto const adapter = make<typename X::VekNboAttrLogSa>(0, sample<X>(), 1, source->out(), nullptr);
+   auto const adapter = make<typename X::VekNboAttrLogSa>(0, makeSample<X>(), 1, source->out(), nullptr);
    for (auto const& [start, word, owes] : cases) {
       SCOPED_TRACE(std::string(X::fwkTypeName) + " from " + std::to_string(start));
       auto const flowOut = Vek::narrow<typename X::VekNboAttrLogSa::FlowOut>(

@@ -3,6 +3,7 @@
 
 #include <model/QerlinAccel.h>
 #include <tests/support/Observe.h>
+#include <tests/support/Sample.h>
 
 #include <functional>
 #include <string>
@@ -10,6 +11,7 @@
 
 namespace Hardware::Mdio {
 
+using Test::makeSample;
 using Lines = std::vector<std::string>;
 
 /// Several recorders may share a log, which then shows the order in which they were called.
@@ -134,23 +136,6 @@ struct Recorder<Engine> : RecorderBase<Engine> {
 template <class X>
 Vek::Ptr<Recorder<X>> record(Vek::Ptr<X> const& entity, Log& log, std::string tag = "") {
    return Test::observeWeakly<Recorder<X>>(entity, log, std::move(tag));
-}
-
-/// An entity of any type, without a parent.
-template <class X>
-Vek::Ptr<X> makeSample() {
-   if constexpr (std::same_as<X, Device>)
-      return Vek::make<X>("sample", PortAddr(3));
-   else if constexpr (std::same_as<X, AccelBlock>)
-      return Vek::make<X>(TirvoAccelId(1), 0x100u);
-   else if constexpr (std::same_as<X, TopologyNode>)
-      return Vek::make<X>(Cell::CellId(1));
-   else if constexpr (std::same_as<X, MdioBusSpeedBits>)
-      return Vek::make<X>(Units::Megahertz(2.5), std::uint8_t{1});
-   else if constexpr (std::same_as<X, Accelerator>)
-      return Vek::make<X>("sample", TirvoAccelId(1), 0x100u, nullptr);
-   else
-      return Vek::make<X>("sample");
 }
 
 } // namespace Hardware::Mdio

@@ -48,7 +48,7 @@ TEST_F(Teardown, ATopologyComesApartDepthFirstInTheOrderOfTheCollections) {
 
 TEST_F(Teardown, ABusLetsGoOfItsEndpointsThenItsMastersThenItsDevices) {
    auto bus = makeSample<Bus>();
-   bus->deviceIs(makeSample<Device>());
+   bus->deviceIs(Vek::make<Device>("phy", PortAddr(3)));
    bus->mdioIdIs(makeSample<Master>(), BusId(1));
    bus->connectionEndpointIs(7);
    watch(bus->device(PortAddr(3)), "device");

@@ -51,7 +51,7 @@
       virtual void on##Name() { react<A>(*this); }                                                             \
    };
 
-// The arguments after the name are further members of the Reactor layer.
+// The variable arguments are further members of the Reactor layer.
 #define QERLIN_LOG_COLLECTION_(X, Name, DIRTY_STATE, ...)                                                      \
    template <>                                                                                                 \
    struct VEK_EXPORT Forwarders<X::Description::Name##Attr> {                                                  \

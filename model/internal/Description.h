@@ -76,8 +76,8 @@ struct Collection : Attribute<X, decltype(M::valueOf(std::declval<typename M::El
    static constexpr std::string_view keyName = "";
 };
 
-/// A collection that makes its members and is their parent. Key and Fixed are the members' constructor
-/// parameters, in the order in which xIs takes them.
+/// A collection that makes its members and is their parent. KeyArgument and Fixed are the members'
+/// constructor parameters, in the order in which xIs takes them.
 template <class X, class Map, Vek::AttributeId id, class KeyArgument, class... Fixed>
 struct OwningCollection : Collection<X, Map, id>, Kind::Owning {
    using Member = typename OwningCollection::Value::Pointee;
@@ -129,7 +129,6 @@ struct HasAttrLogInterfaceAttr : Attribute<X, bool, Vek::AttrId::vekHasAttrLogIn
 template <class X, class P>
 struct KeyAttr : Attribute<X, typename P::Value, Vek::AttrId::fwkKey>, Kind::Key {
    static constexpr std::string_view name = "fwkKey";
-   using Source = P;
 };
 
 /// The base of X::Description, which adds `Constructor` (the parameters) and `Attributes` (its own, by id).

@@ -14,9 +14,10 @@ Vek::VekType* descriptorOf() {
    static Vek::VekType* descriptor = nullptr;
    if (!descriptor) {
       // Registration asks for every descriptor of its model, so it may come back here and make this one.
-      anyOf(EngineTypes(), []<class T>(std::type_identity<T>) { return std::same_as<T, X>; })
-            ? vekInitQerlinAccel()
-            : vekInitQerlin();
+      if (anyOf(EngineTypes(), []<class T>(std::type_identity<T>) { return std::same_as<T, X>; }))
+         vekInitQerlinAccel();
+      else
+         vekInitQerlin();
       if (!descriptor)
          descriptor = Vek::VekType::keepForever(Vek::make<Descriptor<X>>());
    }

@@ -1,4 +1,4 @@
-// A source with a small published world, for tests of what it writes.
+// The source end of a connection, for tests of what it writes.
 #pragma once
 
 #include <attrlog/QerlinAccelLog.h>
@@ -34,10 +34,6 @@ class Source {
       end->publish(entity);
       drained(*end);
       return entity;
-   }
-   template <class X>
-   std::uint64_t id(Ptr<X> const& entity) const {
-      return adapterOf(entity, *end)->entityId().value();
    }
 
    /// What has been written without a flush.

@@ -64,6 +64,21 @@ TEST_F(Listening, SwitchingOffLeavesTheObserverListAndSwitchingOnJoinsItsTail) {
    EXPECT_THAT(heard(), ElementsAre("upstreamBus[MuxBusId 1]", "upstreamBus[const MuxBusId 1]"));
 }
 
+TEST_F(Listening, ACloneHearsThroughAnAdapterOfItsOwn) {
+   Wrapper const original = watch(mux, true);
+   Wrapper clone = original->clone();
+   EXPECT_EQ(describe(clone), "const Mux t/node/mux");
+   heard.listenTo(clone);
+   EXPECT_EQ(mux->notifieeList().count(), 2u);
+   mux->upstreamBusNotify(MuxBusId(4));
+   EXPECT_THAT(heard(), ElementsAre("upstreamBus[const MuxBusId 4]", "upstreamBus[const MuxBusId 4]"));
+
+   clone = nullptr;
+   EXPECT_EQ(mux->notifieeList().count(), 1u);
+   mux->upstreamBusNotify(MuxBusId(4));
+   EXPECT_THAT(heard(), ElementsAre("upstreamBus[const MuxBusId 4]"));
+}
+
 TEST_F(Listening, AZombieHearsNothingAndComesBackSwitchedOff) {
    Wrapper const wrapper = watch(engine);
    wrapper->vekDoZombieReactors(true);

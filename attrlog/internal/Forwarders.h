@@ -102,6 +102,7 @@
                                      Vek::PtrInterface* channelEntry) {                                        \
          return announceMember<A>(*this, flags, member, n, channelEntry);                                      \
       }                                                                                                        \
+      Ptr<MemberAdapter<A>> name##NboAttrLogAdapter(Ptr<A::Member const> const&) { return nullptr; }           \
       Ptr<MemberAdapter<A>> name##NboAttrLogAdapter(Ptr<A::Member const> const&) const { return nullptr; }     \
       auto name##NboAttrLogAdapterDel(A::Value const& member) { return remountMember<A>(*this, member); })
 

@@ -275,6 +275,18 @@ TEST_F(Replica, RemovesAtTheEndOfAPassWhatThePassDidNotName) {
    EXPECT_TRUE(accel->busSpeedBits(Megahertz(2.5)));
 }
 
+TEST_F(Replica, OpensAPassOnlyWhenNotSuspendedAndEndsOnlyItsOwn) {
+   auto const adapter = replica->reactor(Vek::EntityId(nodeId));
+   adapter->flagIs(Flag::suspended, true);
+   receive({passBegin(nodeId, 0x103)});
+   EXPECT_FALSE(replica->flowIn(Vek::EntityId(nodeId)));
+   adapter->flagIs(Flag::suspended, false);
+   receive({passBegin(nodeId, 0x104), passEnd(nodeId, 0x103)});
+   auto const flow = replica->flowIn(Vek::EntityId(nodeId));
+   ASSERT_TRUE(flow);
+   EXPECT_EQ(flow->aid(), 0x104);
+}
+
 TEST_F(Replica, FreesAReleasedCycleWhoseLastChangesNeverCame) {
    receive({plain(deviceId, 0x103).id(busId), boolean(busId, 6, true)});
    Watch const watchedBus(std::exchange(bus, nullptr)), watchedDevice(std::exchange(device, nullptr));

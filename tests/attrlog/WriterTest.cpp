@@ -1,5 +1,6 @@
 // What a source writes, and when.
 #include <tests/attrlog/Source.h>
+#include <tests/support/Sample.h>
 
 #include <vek/core/Dir.h>
 
@@ -176,6 +177,36 @@ TEST(Gate, RefusesOnAReadOnlyAdapterUnlessThatBecomesWritable) {
    adapter->converts = true;
    adapter->onDevice(PortAddr(1));
    EXPECT_EQ(source.written(), Records{plain(0, -0x102).u8(1)});
+}
+
+TEST(Gate, NamesTheRefusedAttributeAlsoWhileSilent) {
+   Source source;
+   auto const readOnly = [&]<class X>(Ptr<X> const& entity) {
+      return make<typename X::VekNboAttrLogSa>(Flag::refusesLocalChanges | Flag::marked, entity, 1,
+                                               source.end->out(), nullptr);
+   };
+   struct Case {
+      std::function<void()> change;
+      std::string text;
+   };
+   auto const mux = readOnly(makeSample<Mux>());
+   auto const device = readOnly(makeSample<Device>());
+   auto const accel = readOnly(makeSample<Accelerator>());
+   auto const engine = readOnly(makeSample<Engine>());
+   auto const bus = readOnly(makeSample<Bus>());
+   Case const cases[] = {
+         {[&] { mux->onIsNondestructing(); }, "isNondestructing"},
+         {[&] { mux->onUpstreamBus(MuxBusId(1)); }, "upstreamBus"},
+         {[&] { device->onUpstreamBus(); }, "upstreamBus"},
+         {[&] { accel->onBusSpeedBits(Megahertz(2.5)); }, "busSpeedBits"},
+         {[&] { accel->onHam(); }, "ham"},
+         {[&] { engine->vekHandleAccelSerializeColl(); }, "accel"},
+         {[&] { bus->onDevice(PortAddr(1)); }, "device"},
+   };
+   for (auto const& [change, attribute] : cases)
+      EXPECT_RAISES(change(), Vek::InternalException,
+                    "local change to attribute " + attribute + " of readonly proxy: x");
+   EXPECT_EQ(source.written(), Records{});
 }
 
 /// A multiplexer (5) whose numbers 0 to 3, in the order 0, 2, 1, 3, select one bus (3). Its first state is

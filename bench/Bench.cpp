@@ -42,7 +42,8 @@ void notifyOurs(State& state) {
       engine->readyIs(!engine->ready());
 }
 
-// With two implementations, so that the compiler can't tell which is called.
+// With two implementations, both in the list, so that the compiler can't tell which is called: were only one
+// of them ever made, it would inline that one and call nothing.
 struct PlainObserver {
    virtual ~PlainObserver() = default;
    virtual void onReady() {}
@@ -55,7 +56,8 @@ struct CountingObserver : PlainObserver {
 void notifyPlain(State& state) {
    std::vector<std::shared_ptr<PlainObserver>> observers;
    while (observers.size() < observerCount)
-      observers.push_back(std::make_shared<CountingObserver>());
+      observers.push_back(observers.size() % 2 ? std::make_shared<CountingObserver>()
+                                               : std::make_shared<PlainObserver>());
    for (auto _ : state) {
       DoNotOptimize(&observers);
       for (auto const& observer : std::vector(observers))

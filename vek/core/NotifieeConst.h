@@ -56,7 +56,6 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
    /// The notifier has lost its last reference. Only a weak observer can hear this.
    virtual void onZeroReferences() {}
 
-   bool isWeakReference() const { return weak_; }
    void isWeakReferenceIs(bool weak);
 
    Vek_BitSet vek_bitSet() const { return flags_; }

@@ -16,12 +16,14 @@
 //    xDel(key)      removes and notifies, and returns what it removed; null and silent for an absent key
 //    xDel(at)       the same for the element at which an iterator stands; the iterator does not move
 //    xDelAll()      removes the members one by one, in the collection's order. One that an observer inserts
-//                   meanwhile is removed too if its place is still to come.
+//                   meanwhile is removed too if its place is still to come. One that an observer makes again
+//                   under the key just removed takes the removed one's place, which the walk has passed, and
+//                   stays.
 //    xNotify(key)   calls onX(key) on the observers
 //
 // An owning collection makes its members and is their parent until they are removed; a removed member lives on
-// while somebody holds it. A dying owner removes its members with notification, then drops its references
-// silently.
+// while somebody holds it. A dying owner removes its members with notification, in the walk of xDelAll(), then
+// drops silently what observers have put back and its references.
 //
 // Observers. Derive from X::NotifieeConst or X::Notifiee, override the callbacks, and call
 // isRegisteredNotifieeIs(true) and notifierIs(entity). The entity does not hold its observers; they hold it,

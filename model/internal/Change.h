@@ -114,11 +114,28 @@ typename A::Value removeAt(typename A::Owner& owner, typename A::Map::Iterator c
    return at ? removeElement<A>(owner, at.ptr(), at.key()) : typename A::Value();
 }
 
+/// What a walk that removes every element does when an observer's onNotificationException raises.
+enum class OnFailure {
+   raise,
+   /// The element is out; go on with the next. A destructor can't fail.
+   goOn,
+};
+
+/// Removes the elements one by one, in the collection's order, each with its notification. An element that an
+/// observer inserts meanwhile is removed too if its place is still to come; one that it makes again under the
+/// key just removed stands in that place and is passed over, or a walk against such an observer would never
+/// end.
 template <isA<Kind::Collection> A>
-void removeAll(typename A::Owner& owner) {
+void removeAll(typename A::Owner& owner, OnFailure const onFailure = OnFailure::raise) {
    Vek::Ptr<Vek::Entity> const alive = &owner; // the walk needs its map, whoever lets go of the owner meanwhile
-   for (auto at = mapOf<A>(owner).begin(); at; ++at)
-      removeAt<A>(owner, at);
+   for (auto at = mapOf<A>(owner).begin(); at; ++at) {
+      try {
+         removeAt<A>(owner, at);
+      } catch (...) {
+         if (onFailure == OnFailure::raise)
+            throw;
+      }
+   }
 }
 
 /// Raises the name-in-use exception unless the member was made with this value of its parameter P.

@@ -50,16 +50,7 @@ Vek::String8 ModelEntity<X, Base>::attributeString(Vek::AttributeId id) const {
 template <class X, class Base>
 void ModelEntity<X, Base>::tearDown() noexcept {
    X& entity = static_cast<X&>(*this);
-   forEach(AttributesOf<X, Kind::Owning>(), [&]<class A>(A) {
-      for (auto at = mapOf<A>(entity).begin(); at; ++at) {
-         try {
-            removeAt<A>(entity, at);
-         } catch (...) {
-            // An observer's onNotificationException raised this. The member is out, and a destructor can't
-            // fail.
-         }
-      }
-   });
+   forEach(AttributesOf<X, Kind::Owning>(), [&]<class A>(A) { removeAll<A>(entity, OnFailure::goOn); });
    if constexpr (!hasModelBase<X>)
       this->unlinkObservers();
    forEach(reversed(OwnAttributes<X>()), [&]<class A>(A) {

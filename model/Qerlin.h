@@ -198,6 +198,7 @@ class VEK_EXPORT Mux : public ModelEntity<Mux, Master>, public Vek::HashMapLink<
    Vek::Ptr<Bus> upstreamBus(MuxBusId id) const;
    /// A null bus removes the entry.
    void upstreamBusIs(MuxBusId id, Vek::Ptr<Bus> const& bus);
+   /// A null bus raises the range exception.
    Vek::Ptr<VekUpstreamBus> newUpstreamBus(MuxBusId id, Vek::Ptr<Bus> const& bus);
    Vek::Ptr<Bus> upstreamBusDel(MuxBusId id);
    Vek::Ptr<Bus> upstreamBusDel(UpstreamBusMap::Iterator& at);

@@ -19,9 +19,20 @@ Ptr<MdioBusSpeedBits> Accelerator::VekBusSpeedBits::newBusSpeedBits(Units::Megah
 
 Ptr<MdioBusSpeedBits> Accelerator::VekBusSpeedBits::busSpeedBitsIs(Units::Megahertz const& busSpeed,
                                                                    unsigned char bitPattern) {
+   // A row under another speed than its key would be filed under its own speed on a replica. A NaN key takes
+   // a NaN, which equals nothing.
+   bool const isKey = busSpeed == key_ || (std::isnan(busSpeed.value()) && std::isnan(key_.value()));
+   if (!isKey)
+      Vek::throwRangeException("busSpeed " + Units::valueToStrep(busSpeed) + " under the key " +
+                               Units::valueToStrep(key_) +
+                               " of Hardware::Mdio::Accelerator::busSpeedBits not allowed");
    if (!row_ || row_->bitPattern() != bitPattern || row_->busSpeed() != busSpeed) {
       Ptr<MdioBusSpeedBits> const replaced = busSpeedBitsDel();
-      row_ = newBusSpeedBits(busSpeed, bitPattern);
+      row_ = newBusSpeedBits(key_, bitPattern);
+      if (owner_) {
+         row_->parentAttrIdIs(Description::BusSpeedBitsAttr::id);
+         row_->parentIs(owner_);
+      }
    }
    return row_;
 }

@@ -24,8 +24,9 @@ class VEK_EXPORT Accelerator : public ModelEntity<Accelerator>, public Vek::Hash
    struct Description;
    class NotifieeConst;
 
-   /// An entry of `busSpeedBits`: it owns one row. It keeps the key that it was made with, whatever its own
-   /// operations do to the row; none of them notifies.
+   /// An entry of `busSpeedBits`: it owns one row. It keeps the key that it was made with, and its row always
+   /// has that key as its speed. While the entry is in an accelerator's table, its row has that accelerator as
+   /// its parent. None of its operations notifies.
    class VekBusSpeedBits : public Vek::PtrInterface, public Vek::HashMapLink<VekBusSpeedBits> {
     public:
       explicit VekBusSpeedBits(Units::Megahertz const& key = {}) : key_(key) {}
@@ -37,14 +38,17 @@ class VEK_EXPORT Accelerator : public ModelEntity<Accelerator>, public Vek::Hash
 
       /// A new row, which is not stored.
       Vek::Ptr<MdioBusSpeedBits> newBusSpeedBits(Units::Megahertz const& busSpeed, unsigned char bitPattern);
-      /// The entry's row, made or replaced unless it has these values.
+      /// The entry's row, made or replaced unless it has these values, and parented like the one it replaces.
+      /// A speed other than the key's raises the range exception and changes nothing.
       Vek::Ptr<MdioBusSpeedBits> busSpeedBitsIs(Units::Megahertz const& busSpeed, unsigned char bitPattern);
       /// Empties the entry and returns its row, without a parent.
       Vek::Ptr<MdioBusSpeedBits> busSpeedBitsDel();
 
     private:
+      friend Description;
       Units::Megahertz key_;
       Vek::Ptr<MdioBusSpeedBits> row_;
+      Accelerator* owner_ = nullptr; // uncounted: the accelerator whose table holds the entry, while one does
    };
 
    using BusSpeedBitsMap = Vek::HashMap<VekBusSpeedBits, Units::Megahertz, MdioBusSpeedBits>;

@@ -56,11 +56,18 @@ typename A::Value lookUp(typename A::Owner const& owner, typename A::Key const& 
    return element ? A::Map::valueOf(*element) : typename A::Value();
 }
 
+/// A reference collection holds entities: an entry of null would tell observers and the log of nothing there.
+/// Null raises the range exception.
+template <isA<Kind::References> A>
+void requireEntity(typename A::Value const& entity) {
+   if (!entity)
+      Vek::throwRangeException(A::nullRefusal);
+}
+
 /// The key under which a collection with a key attribute files an entity. Null raises the range exception.
 template <isA<Kind::References> A>
 typename A::Key keyOf(typename A::Value const& entity) {
-   if (!entity)
-      Vek::throwRangeException(A::nullRefusal);
+   requireEntity<A>(entity);
    return valueOf<typename A::KeyAttribute>(*entity);
 }
 
@@ -73,11 +80,12 @@ Vek::Ptr<typename A::Element> insertNew(typename A::Owner& owner, Arguments cons
       member->parentAttrIdIs(A::id);
       (owner.*A::storage).insert(element);
       member->parentIs(&owner);
+      A::entryOwnerIs(*element, &owner);
       return element;
    } else {
-      if constexpr (hasKeyAttribute<A>)
-         keyOf<A>(arguments...);
       auto entry = Vek::make<typename A::Element>(arguments...);
+      if constexpr (isA<A, Kind::References>)
+         requireEntity<A>(entry->value());
       (owner.*A::storage).insert(entry);
       return entry;
    }
@@ -86,9 +94,11 @@ Vek::Ptr<typename A::Element> insertNew(typename A::Owner& owner, Arguments cons
 /// An element that is leaving an owning collection no longer has a parent.
 template <class A>
 void disown(typename A::Element& element) {
-   if constexpr (isA<A, Kind::Owning>)
+   if constexpr (isA<A, Kind::Owning>) {
+      A::entryOwnerIs(element, nullptr);
       if (auto const member = A::Map::valueOf(element))
          member->parentIs(nullptr);
+   }
 }
 
 /// Takes an element out and notifies `key`. An element that is null or no longer there changes nothing.

@@ -90,11 +90,14 @@ struct OwningCollection : Collection<X, Map, id>, Kind::Owning {
                                        typename Fixed::Value const&... fixed) {
       return Vek::make<Member>(key, fixed...);
    }
+   /// Tells an element that is an entry holding its member, rather than the member itself, whose collection
+   /// it is in: the owner, or null once it has left.
+   static void entryOwnerIs(typename Map::Element&, X*) {}
 };
 
-/// A collection of references to entities that are owned elsewhere. With a key attribute an entry is set by its
-/// entity alone, which must not be null (the description adds `nullRefusal`, the text); without one, setting
-/// null removes the entry.
+/// A collection of references to entities that are owned elsewhere. No entry refers to null: inserting one
+/// raises the range exception (the description adds `nullRefusal`, the text). With a key attribute an entry is
+/// set by its entity alone, which must not be null either; without one, setting null removes the entry.
 template <class X, class Map, Vek::AttributeId id, class MemberKey = void>
 struct ReferenceCollection : Collection<X, Map, id>, Kind::References {
    using KeyAttribute = MemberKey;

@@ -44,6 +44,8 @@ struct Accelerator::Description : EntityDescription {
          entry->busSpeedBitsIs(busSpeed, bitPattern);
          return entry;
       }
+      /// So that a row that the entry makes later has the accelerator as its parent too.
+      static void entryOwnerIs(VekBusSpeedBits& entry, Accelerator* owner) { entry.owner_ = owner; }
    };
    struct BitsFromBusSpeedAttr : Function<Accelerator, int, 0x108, Units::Megahertz> {
       static constexpr std::string_view name = "bitsFromBusSpeed";

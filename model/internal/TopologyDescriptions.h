@@ -86,6 +86,8 @@ struct Mux::Description : EntityDescription {
       static constexpr auto lastKey = &NotifieeConst::upstreamBusLastKey;
       static constexpr auto pendingCount = &NotifieeConst::upstreamBusPendingCount;
       static constexpr std::string_view keyName = "vek_index";
+      static constexpr char const* nullRefusal =
+            "null _upstreamBus parameter to mutator for Hardware::Mdio::Mux::upstreamBus not allowed";
    };
    using Constructor = TypeList<NameAttr>;
    using Attributes = TypeList<UpstreamBusAttr>;

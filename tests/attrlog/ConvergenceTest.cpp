@@ -119,6 +119,31 @@ void converge(unsigned seed) {
    }
 }
 
+TEST(Convergence, ARowReplacedThroughItsEntryReachesTheReplicaUnderItsKey) {
+   using Units::Megahertz;
+   auto const source = Demuxer::source("replica", 64 * 1024);
+   auto const replica = Demuxer::replica("source");
+   auto const engine = engineFactory("engine");
+   source->publish(engine);
+   auto const accel = engine->accelIs(Hardware::TirvoAccelId(1), 0, nullptr);
+   auto const entry = accel->newBusSpeedBits(Megahertz(50), 1);
+   accel->busSpeedBitsNotify(Megahertz(50));
+   pump(*source, *replica);
+
+   EXPECT_THROW(entry->busSpeedBitsIs(Megahertz(60), 2), Vek::RangeException);
+   entry->busSpeedBitsIs(Megahertz(50), 2);
+   accel->busSpeedBitsNotify(Megahertz(50));
+   pump(*source, *replica);
+   EXPECT_THAT(stateOf(*replica), testing::ContainerEq(stateOf(*source)));
+   EXPECT_EQ(replica->root<Engine>("engine")->accel(Hardware::TirvoAccelId(1))->bitsFromBusSpeed(Megahertz(55)),
+             2);
+
+   accel->busSpeedBitsDel(Megahertz(50));
+   pump(*source, *replica);
+   EXPECT_THAT(stateOf(*replica), testing::ContainerEq(stateOf(*source)));
+   closeAndUntangle(*replica);
+}
+
 unsigned setting(char const* name, unsigned otherwise) {
    char const* const text = std::getenv(name);
    return text ? static_cast<unsigned>(std::atoi(text)) : otherwise;

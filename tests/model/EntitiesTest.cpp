@@ -129,6 +129,13 @@ TEST_F(MuxTest, AnotherBusReplacesTheEntrysAndNullRemovesIt) {
    EXPECT_EQ(log.take(), Lines(3, "upstreamBus 1"));
 }
 
+TEST_F(MuxTest, RefusesToInsertANullBus) {
+   EXPECT_RAISES(entity->newUpstreamBus(MuxBusId(1), nullptr), RangeException,
+                 "null _upstreamBus parameter to mutator for Hardware::Mdio::Mux::upstreamBus not allowed");
+   EXPECT_EQ(entity->upstreamBusMap().version(), 0u);
+   EXPECT_EQ(log.take(), Lines());
+}
+
 using EngineTest = Recorded<Engine>;
 
 TEST_F(EngineTest, SettersNotifyOfChangesOnly) {
@@ -232,15 +239,49 @@ TEST_F(AcceleratorTest, BitsAreThoseOfTheLargestListedSpeedAboveMinusOneAndNotAb
       EXPECT_EQ(bitsFor(speed), bits) << speed;
 }
 
-TEST_F(AcceleratorTest, AnEntryReplacesItsRowOnlyForOtherValues) {
+TEST_F(AcceleratorTest, AnEntryReplacesItsRowOnlyForOtherValuesAndParentsTheNewOne) {
    auto const entry = entity->newBusSpeedBits(Megahertz(10), 1);
    auto const row = entry->value();
    EXPECT_EQ(entry->busSpeedBitsIs(Megahertz(10), 1), row);
    EXPECT_EQ(row->parent(), entity);
-   EXPECT_EQ(entry->busSpeedBitsIs(Megahertz(10), 2)->bitPattern(), 2);
+
+   auto const replacement = entry->busSpeedBitsIs(Megahertz(10), 2);
+   EXPECT_EQ(replacement->bitPattern(), 2);
    EXPECT_EQ(row->parent(), nullptr);
+   EXPECT_EQ(replacement->parent(), entity);
+   EXPECT_EQ(replacement->parentAttrId(), 0x107);
    EXPECT_EQ(bitsFor(10), 2);
    EXPECT_EQ(log.take(), Lines());
+}
+
+TEST_F(AcceleratorTest, AnEntrysRowAlwaysHasItsKeyAsSpeed) {
+   auto const entry = entity->newBusSpeedBits(Megahertz(0.0), 1);
+   auto const row = entry->value();
+   EXPECT_RAISES(entry->busSpeedBitsIs(Megahertz(60), 2), RangeException,
+                 "busSpeed 60 under the key 0 of Hardware::Mdio::Accelerator::busSpeedBits not allowed");
+   EXPECT_EQ(entry->value(), row);
+   EXPECT_EQ(row->parent(), entity);
+
+   // -0.0 is the key 0.0, and the row is made with the key.
+   EXPECT_FALSE(std::signbit(entry->busSpeedBitsIs(Megahertz(-0.0), 3)->busSpeed().value()));
+
+   auto const nan = entity->newBusSpeedBits(Megahertz(notANumber), 1);
+   EXPECT_TRUE(std::isnan(nan->busSpeedBitsIs(Megahertz(notANumber), 2)->busSpeed().value()));
+   EXPECT_RAISES(nan->busSpeedBitsIs(Megahertz(0.0), 2), RangeException,
+                 "busSpeed 0 under the key nan of Hardware::Mdio::Accelerator::busSpeedBits not allowed");
+   EXPECT_EQ(log.take(), Lines());
+}
+
+TEST_F(AcceleratorTest, AnEntryParentsItsRowOnlyWhileInTheTable) {
+   auto const entry = entity->newBusSpeedBits(Megahertz(10), 1);
+   entry->busSpeedBitsDel();
+   EXPECT_EQ(entry->busSpeedBitsIs(Megahertz(10), 2)->parent(), entity); // refilled in place
+   EXPECT_EQ(bitsFor(10), 2);
+
+   entity->busSpeedBitsDel(Megahertz(10));
+   EXPECT_EQ(entry->busSpeedBitsIs(Megahertz(10), 3)->parent(), nullptr);
+   auto const loose = make<Accelerator::VekBusSpeedBits>(Megahertz(10));
+   EXPECT_EQ(loose->busSpeedBitsIs(Megahertz(10), 3)->parent(), nullptr);
 }
 
 TEST_F(AcceleratorTest, AnEmptiedEntryKeepsItsKeyAndYieldsNothing) {

@@ -6,9 +6,11 @@
 #include <tests/support/Replication.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <random>
+#include <stdexcept>
 
 namespace Test {
 
@@ -84,6 +86,30 @@ class RandomWorld {
    Units::Megahertz speed() {
       constexpr double speeds[] = {0.0, -0.0, 2.5, 2.75, 25, std::numeric_limits<double>::quiet_NaN()};
       return Units::Megahertz(speeds[below(std::size(speeds))]);
+   }
+
+   /// An element of a map that is not empty.
+   template <class Map>
+   typename Map::Element& anyOf(Map const& map) {
+      auto at = map.begin();
+      for (unsigned steps = below(map.size()); steps != 0; --steps)
+         ++at;
+      return *at;
+   }
+
+   static bool isSameSpeed(Units::Megahertz a, Units::Megahertz b) {
+      return a == b || (std::isnan(a.value()) && std::isnan(b.value()));
+   }
+
+   /// Runs a change that the model must refuse.
+   template <class Change>
+   static void refused(Change change) {
+      try {
+         change();
+      } catch (Vek::RangeException const&) {
+         return;
+      }
+      throw std::logic_error("a change that the model should refuse was made");
    }
 
    Ptr<Vek::Entity> stray();
@@ -174,6 +200,28 @@ inline void RandomWorld::changeAttribute() {
       {bool(accel), 8, [&] { watched(accel->busSpeedBitsIs(speed, key<unsigned char>())); }},
       {bool(accel), 4, [&] { accel->busSpeedBitsDel(speed); }},
       {bool(accel), 1, [&] { accel->busSpeedBitsDelAll(); }},
+      {accel && !accel->busSpeedBitsMap().empty(), 6, [&] {
+         auto& entry = anyOf(accel->busSpeedBitsMap());
+         Units::Megahertz const ownSpeed = entry.fwkKey(), asked = below(2) ? ownSpeed : speed;
+         if (isSameSpeed(asked, ownSpeed))
+            watched(entry.busSpeedBitsIs(asked, key<unsigned char>()));
+         else
+            refused([&] { entry.busSpeedBitsIs(asked, key<unsigned char>()); });
+         accel->busSpeedBitsNotify(ownSpeed);
+      }},
+      // The null of each collection that takes one, inserted silently where its key is free and then told.
+      {bus && !bus->mdioIdMap().find(nullptr), 2, [&] {
+         bus->newMdioId(nullptr, key<BusId>());
+         bus->mdioIdNotify(nullptr);
+      }},
+      {!engine->accel(accelId), 2, [&] {
+         watched(engine->newAccel(accelId, below(2), nullptr));
+         engine->accelNotify(accelId);
+      }},
+      {bool(mux), 1, [&] {
+         refused([&] { mux->newUpstreamBus(muxBusId, nullptr); });
+         mux->upstreamBusNotify(muxBusId);
+      }},
    };
    // clang-format on
    std::vector<Mutation const*> lots;

@@ -25,10 +25,12 @@ using OwnNotifying = decltype(only<Kind::Notifying>(OwnAttributes<X>()));
 template <class X>
 class Forwarder : public Vek::ReactorNotifiee<typename X::Notifiee, EntityWrapper<X>> {
  protected:
-   /// Calls the wrapper, unless it has died, and keeps it alive meanwhile: its listener may release it.
+   /// Calls the wrapper, unless it has died or is switched off, and keeps it alive meanwhile: its listener may
+   /// release it. This observer can be on while its wrapper is off (it is switched on again when it stops being
+   /// a zombie, the wrapper is not), and a wrapper that reads as off must hear nothing.
    template <class Callback>
    void forward(Callback callback) {
-      if (auto const wrapper = this->vekReactorAdapter())
+      if (auto const wrapper = this->vekReactorAdapter(); wrapper && wrapper->hasNotificationActive())
          callback(*wrapper);
    }
 };

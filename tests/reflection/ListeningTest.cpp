@@ -220,6 +220,25 @@ TEST_F(Deferring, AWrapperThatIsSwitchedOffWaitsOutsideTheQueue) {
    EXPECT_THAT(run(), ElementsAre("device[Name 'd']"));
 }
 
+TEST_F(Deferring, AWrapperBackFromBeingAZombieHearsNothingUntilSwitchedOn) {
+   Wrapper const now = watch(engine), later = defer(engine);
+   for (Wrapper const& wrapper : {now, later}) {
+      wrapper->vekDoZombieReactors(true);
+      wrapper->vekDoZombieReactors(false);
+      ASSERT_FALSE(wrapper->hasNotificationActive());
+   }
+   engine->readyIs(true);
+   now->hasNotificationActiveIs(false);
+   engine->agentIdIs(TirvoAgentId(1));
+   EXPECT_THAT(heard(), IsEmpty());
+   for (Wrapper const& wrapper : {now, later})
+      wrapper->hasNotificationActiveIs(true);
+   EXPECT_THAT(run(), IsEmpty());
+   engine->readyIs(false);
+   EXPECT_THAT(heard(), ElementsAre("ready"));
+   EXPECT_THAT(run(), ElementsAre("ready"));
+}
+
 TEST_F(Deferring, AWrapperThatDiesOrMovesLeavesTheQueue) {
    Wrapper first = defer(engine), second = defer(engine);
    Wrapper const moved = defer(engine);

@@ -67,6 +67,14 @@ class Reporter : public Vek::ReactorOf<BaseWrapper<X>, X, Adapter<X>> {
 
    void onIsNondestructing() { report<NondestructingAttr<X>>(); }
 
+   /// Switching off forgets what is pending, the counts with it: no change from before reaches the listener
+   /// later, and a change heard later is not taken for a second one of a collection.
+   void hasNotificationActiveIs(bool active) override {
+      if (Adapter<X>* const adapter = this->notifiee().ptr(); adapter && !active)
+         forEach(AttributesOf<X, Kind::Collection>(), [&]<class A>(A) { adapter->*A::pendingCount = 0; });
+      Base::hasNotificationActiveIs(active);
+   }
+
    void handleNotification(Vek::ActivityConfig* activity) override {
       using Attributes = AttributesOf<X, Kind::Notifying>;
       Vek::AttributeId const pending = this->pendingAttrId();

@@ -209,15 +209,30 @@ TEST_F(Deferring, WhatAnExceptionCutsOffWaitsForTheNextRun) {
    EXPECT_THAT(run(), ElementsAre("ready", "device[Name 'd']"));
 }
 
-TEST_F(Deferring, AWrapperThatIsSwitchedOffWaitsOutsideTheQueue) {
-   Wrapper const wrapper = deferTwoCollections();
+TEST_F(Deferring, AWrapperThatIsSwitchedOffForgetsWhatWaits) {
+   Wrapper const wrapper = defer(engine);
+   engine->accelDel(TirvoAccelId(5));
+   engine->readyIs(true);
    wrapper->hasNotificationActiveIs(false);
    EXPECT_THAT(run(), IsEmpty());
+   wrapper->activityIs(nullptr);
    wrapper->hasNotificationActiveIs(true);
+   EXPECT_THAT(heard(), IsEmpty());
+   engine->accelIs(TirvoAccelId(1), 0, nullptr);
+   EXPECT_THAT(heard(), ElementsAre("accel[TirvoAccelId 1]"));
+   wrapper->activityIs(activity);
+   engine->accelIs(TirvoAccelId(2), 0, nullptr);
+   EXPECT_THAT(run(), ElementsAre("accel[TirvoAccelId 2]"));
+
+   // Switched off by its own listener, halfway through.
+   engine->accelDel(TirvoAccelId(1));
+   engine->agentIdIs(TirvoAgentId(1));
    heard.then = [&] { wrapper->hasNotificationActiveIs(false); };
-   EXPECT_THAT(run(), ElementsAre("mdio[Name 'b']"));
+   EXPECT_THAT(run(), ElementsAre("accel[TirvoAccelId 1]"));
    wrapper->hasNotificationActiveIs(true);
-   EXPECT_THAT(run(), ElementsAre("device[Name 'd']"));
+   EXPECT_THAT(run(), IsEmpty());
+   engine->accelDel(TirvoAccelId(2));
+   EXPECT_THAT(run(), ElementsAre("accel[TirvoAccelId 2]"));
 }
 
 TEST_F(Deferring, AWrapperBackFromBeingAZombieHearsNothingUntilSwitchedOn) {

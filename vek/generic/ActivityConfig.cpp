@@ -44,13 +44,15 @@ void ActivitySm::serve() {
    beingServed_ = true;
    ScopeExit const done([&] {
       beingServed_ = false;
-      // A delivery of many attributes that was cut short is owed again, or the later ones would go unheard.
-      if (!finished && (pending == Pending::several || pending == Pending::everything))
+      // A delivery of many attributes that an exception cut short is owed again, or the later ones would go
+      // unheard; unless the wrapper was switched off meanwhile, which forgets what was owed. A listener that
+      // switches it off ends the delivery without an exception.
+      if (!finished && mayDeliver() && (pending == Pending::several || pending == Pending::everything))
          wrapper_.pendingAttrIdIs(pending);
       updateQueue();
    });
    wrapper_.handleNotification(activity_.ptr());
-   finished = mayDeliver();
+   finished = true;
 }
 
 } // namespace Vek

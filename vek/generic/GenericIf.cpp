@@ -68,6 +68,8 @@ void GenericIf::activityIs(Ptr<ActivityConfig> const& activity) {
 
 void GenericIf::hasNotificationActiveIs(bool active) {
    NotifieeConst::hasNotificationActiveIs(active);
+   if (!active)
+      pendingAttrId_ = Pending::none;
    if (actsm_)
       actsm_->updateQueue();
 }

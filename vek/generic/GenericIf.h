@@ -112,8 +112,8 @@ class VEK_EXPORT GenericIf : public PtrInterface::NotifieeConst {
    /// With an activity, changes wait for its run() (vek/generic/ActivityConfig.h). Null ends that, and delivers
    /// what was waiting.
    void activityIs(Ptr<ActivityConfig> const& activity);
-   /// A wrapper that is switched off hears nothing. What was waiting stays out of the activity's queue until
-   /// the wrapper is switched on again.
+   /// A wrapper that is switched off hears nothing, and forgets what was waiting: no change made before it was
+   /// switched off reaches the listener later.
    void hasNotificationActiveIs(bool active) override;
    virtual void vekDoZombieReactors(bool zombie) { vekMarkedForDeletionIs(zombie); }
 

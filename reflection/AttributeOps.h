@@ -49,19 +49,32 @@ std::tuple<typename P::Value...> unwrapArguments(TypeList<P...>, GenericIf const
    return arguments;
 }
 
+/// Refuses a key that equals no key, not even itself (a NaN): no lookup, removal or replica would find what is
+/// filed under it.
+template <isA<Kind::Collection> A>
+typename A::Key const& requireFindable(typename A::Key const& key) {
+   using Vek::valueToStrep;
+   if (!std::equal_to<>()(key, key))
+      GenericIf::throwTypeException(Vek::String8(A::name) + " key " + valueToStrep(key) +
+                                    " equals no key, not even itself");
+   return key;
+}
+
 /// A collection's `set`.
 template <isA<Kind::Collection> A>
 Ptr<GenericIf> insert(typename A::Owner& owner, Call const& call) {
    if (hasKeyAttribute<A> && call.index) // the key comes with the member
       GenericIf::throwBadIndexAttrException(A::name);
    if constexpr (isA<A, Kind::Owning>) {
-      auto const create = [&](auto const&... arguments) { return findOrCreate<A>(owner, arguments...); };
-      return call.result(std::apply(create, unwrapArguments(typename A::Arguments(), call.value, A::name)));
+      auto const arguments = unwrapArguments(typename A::Arguments(), call.value, A::name);
+      requireFindable<A>(std::get<0>(arguments));
+      auto const create = [&](auto const&... argument) { return findOrCreate<A>(owner, argument...); };
+      return call.result(std::apply(create, arguments));
    } else if constexpr (hasKeyAttribute<A>) {
       setEntry<A>(owner, unwrapValue<A>(call.value));
    } else {
       auto const key = unwrapKey<A>(call.index); // a bad key is reported before a bad value
-      setEntry<A>(owner, key, unwrapValue<A>(call.value));
+      setEntry<A>(owner, requireFindable<A>(key), unwrapValue<A>(call.value));
    }
    return nullptr;
 }

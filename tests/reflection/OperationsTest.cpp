@@ -115,10 +115,9 @@ TEST_F(Operations, OwningCollections) {
          {e, "accel", Op::set, none, list(six, wrap(0u), none), "Accelerator e/6"},
          {a, "busSpeedBits", Op::set, none, list(wrap(Megahertz(2.5)), byte(99)),
           "MdioBusSpeedBits e/5/busSpeedBits"},
-         {a, "busSpeedBits", Op::set, none, list(nan, byte(1)), "MdioBusSpeedBits e/5/busSpeedBits"},
          {a, "busSpeedBits", Op::contains, nan, none, "bool false"},
          {a, "busSpeedBits", Op::del, nan, none, "none"},
-         {a, "busSpeedBits", Op::count, none, none, "U32 2"},
+         {a, "busSpeedBits", Op::count, none, none, "U32 1"},
    });
    EXPECT_TRUE(bus->connectionEndpoint(10));
    EXPECT_FALSE(engine->accel(TirvoAccelId(6))->interruptCtrl());
@@ -208,6 +207,8 @@ TEST_F(Operations, RefusalsComeInTheirOrderAndChangeNothing) {
          {n, "device", Op::set, none, list(name("phy"), port), "name in use"},
          {e, "accel", Op::set, none, list(wrap(TirvoAccelId(1))), "type: offset"},
          {a, "busSpeedBits", Op::set, none, list(), "type: busSpeed"},
+         {a, "busSpeedBits", Op::set, none, list(wrap(Megahertz(NAN)), byte(1)),
+          "type: busSpeedBits key nan equals no key, not even itself"},
          // Functions.
          {a, "bitsFromBusSpeed", Op::contains, none, none, "unsupported: bitsFromBusSpeed 3"},
          {a, "bitsFromBusSpeed", Op::get, none, none, "type: vek_index"},

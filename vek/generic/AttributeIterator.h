@@ -46,7 +46,8 @@ class VEK_EXPORT GenericIf::AttributeIteratorConst {
 
    /// Whether it stands on a member.
    explicit operator bool() const { return owner_->attributeIterator_nonNull(*this); }
-   /// The key is const, and the member is if the owner is. Both are null on nothing.
+   /// The key is const, and the member is if the owner is. Both are null on nothing. The key is also null on an
+   /// entry whose key is no entity: a map keyed by entities may hold one for null.
    Ptr<GenericIf> key() const { return owner_->attributeIterator_iterKey(*this); }
    Ptr<GenericIf> obj() const { return owner_->attributeIterator_iterObj(*this); }
    /// Does nothing on nothing.

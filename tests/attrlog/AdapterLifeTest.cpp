@@ -127,6 +127,26 @@ TYPED_TEST(AdapterLife, EndsInAnyOrderWithItsEntityAndItsConnection) {
    } while (std::ranges::next_permutation(order).found);
 }
 
+TYPED_TEST(AdapterLife, IsReleasedWhenItsEntityDiesWhileSwitchedOffOrAZombie) {
+   auto const replica = Demuxer::replica("source");
+   for (bool const zombie : {false, true}) {
+      SCOPED_TRACE(zombie ? "a zombie" : "switched off");
+      auto entity = makeSample<TypeParam>();
+      this->source->publish(entity);
+      pump(*this->source, *replica);
+      ASSERT_EQ(replica->reactorMap().size(), 1u);
+      auto const adapter = adapterOf(entity, *this->source);
+      zombie ? adapter->vekDoZombieReactors(true) : adapter->hasNotificationActiveIs(false);
+      entity = nullptr;
+
+      Records const written = drained(*this->source);
+      EXPECT_EQ(written, Records{release(adapter->entityId().value())});
+      EXPECT_TRUE(this->source->reactorMap().empty());
+      replica->receive(bytesOf(written));
+      EXPECT_TRUE(replica->reactorMap().empty()) << "the replica lets its copy go";
+   }
+}
+
 TYPED_TEST(AdapterLife, AnnouncesItsEntityAsARootThatAReplicaMakesAgain) {
    auto const name = fields.text("x");
    std::map<std::string_view, Record> const arguments = {

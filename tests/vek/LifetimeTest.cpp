@@ -31,9 +31,11 @@ struct Thing : Vek::Entity {
 struct Thing::NotifieeConst : Vek::NotifieeOf<Thing> {
    NotifieeConst() {}
    void onZeroReferences() override { atZeroReferences(); }
+   void onNotifierDeath() override { atDeath(); }
    void onNotificationException(Vek::AttributeId) override { throw; }
 
    std::function<void()> atZeroReferences = [] {};
+   std::function<void()> atDeath = [] {};
 };
 using Observer = Thing::NotifieeConst;
 
@@ -141,6 +143,26 @@ TEST_F(Lifetime, AWeakObserverOutlivesItsNotifierWhetherLinkedOrNot) {
    }
    EXPECT_EQ(other->notifieeList().count(), 3u);
    EXPECT_EQ(other->references(), 1u);
+}
+
+TEST_F(Lifetime, TellsEachWeakObserverOfTheDeathOnceItIsLeftWithoutItsNotifier) {
+   std::vector<std::string> told;
+   auto releasedMeanwhile = observeWeakly<Observer>(thing);
+   auto const linked = observeWeakly<Observer>(thing);
+   auto const unlinked = observeWeakly<Observer>(thing);
+   unlinked->isRegisteredNotifieeIs(false);
+   for (auto const& [observer, name] : {std::pair{releasedMeanwhile, "released"}, {linked, "linked"}})
+      observer->atDeath = [&, observer = observer.ptr(), name = name] {
+         told.push_back(name + std::string(observer->notifier() ? " with its notifier" : ""));
+      };
+   unlinked->atDeath = [&] {
+      told.push_back("unlinked");
+      releasedMeanwhile = nullptr; // the neighbour
+      throw std::runtime_error("too late");
+   };
+   thing = nullptr;
+   EXPECT_EQ(told, (std::vector<std::string>{"unlinked", "linked"}));
+   EXPECT_EQ(deaths, 1);
 }
 
 TEST_F(Lifetime, CountsAreExactAcrossThreadsWithThreadSafePointers) {

@@ -49,16 +49,34 @@ void PtrInterface::NotifieeConst::holdNotifier(PtrInterface const* notifier) noe
 }
 
 Ptr<PtrInterface const> PtrInterface::NotifieeConst::releaseNotifier() noexcept {
-   if (weak_ && notifier_)
-      forgetWeakNotifier();
-   return Ptr<PtrInterface const>::adopt(std::exchange(notifier_, nullptr));
+   if (weakLink_)
+      leaveWeakList();
+   PtrInterface const* const notifier = std::exchange(notifier_, nullptr);
+   return Ptr<PtrInterface const>::adopt(weak_ ? nullptr : notifier);
 }
 
-void PtrInterface::NotifieeConst::forgetWeakNotifier() noexcept {
+void PtrInterface::NotifieeConst::leaveWeakList() noexcept {
    *weakLink_ = nextWeak_;
    if (nextWeak_)
       nextWeak_->weakLink_ = weakLink_;
-   notifier_ = nullptr;
+   nextWeak_ = nullptr;
+   weakLink_ = nullptr;
+}
+
+void PtrInterface::NotifieeConst::notifierDies(NotifieeConst*& firstWeak) noexcept {
+   // All are left without the notifier before any hears of it: one may destroy another meanwhile, and that must
+   // not reach the notifier, which is being taken apart. Until it is told, each stays in the list, which one
+   // that is destroyed or given another notifier meanwhile leaves.
+   for (NotifieeConst* observer = firstWeak; observer; observer = observer->nextWeak_)
+      observer->notifier_ = nullptr;
+   while (NotifieeConst* const observer = firstWeak) {
+      observer->leaveWeakList();
+      try {
+         observer->onNotifierDeath();
+      } catch (...) {
+         // A death can't fail, and there is nobody to hand this to.
+      }
+   }
 }
 
 } // namespace Vek

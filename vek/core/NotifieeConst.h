@@ -1,7 +1,7 @@
 // The base of every observer: it watches one object, its notifier.
 //
 // An observer holds its notifier counted unless it is weak. A weak observer never dangles: when the notifier
-// dies, it is left without one.
+// dies, it is left without one, and told so.
 #pragma once
 
 #include <vek/core/AttributeId.h>
@@ -53,8 +53,12 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
    /// A callback of this observer raised an exception. Called inside the handler, so std::current_exception()
    /// is the cause. An exception raised here ends the notification pass and reaches the mutator's caller.
    virtual void onNotificationException(AttributeId) {}
-   /// The notifier has lost its last reference. Only a weak observer can hear this.
+   /// An entity's zeroReferencesIs() calls this on every observer in its list, weak or not. It runs when the
+   /// last reference has gone, but anybody may call it. An observer that is not linked does not hear it.
    virtual void onZeroReferences() {}
+   /// The notifier has died and has just left this weak observer, linked or not, without it. It is taken apart
+   /// by now and can't be reached any more.
+   virtual void onNotifierDeath() {}
 
    void isWeakReferenceIs(bool weak);
 
@@ -74,10 +78,13 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
    void holdNotifier(PtrInterface const* notifier) noexcept;
    /// Lets go of the notifier; a count on it passes to the result.
    Ptr<PtrInterface const> releaseNotifier() noexcept;
-   void forgetWeakNotifier() noexcept;
+   void leaveWeakList() noexcept;
+   /// Leaves every weak observer in the list without its notifier, and then tells each (onNotifierDeath).
+   static void notifierDies(NotifieeConst*& firstWeak) noexcept;
 
    PtrInterface const* notifier_ = nullptr;
-   // The notifier's list of weak observers: the next one, and the link that points here.
+   // The notifier's list of weak observers: the next one, and the link that points here. A dying notifier keeps
+   // in it those that it has not told yet, which have no notifier any more.
    NotifieeConst* nextWeak_ = nullptr;
    NotifieeConst** weakLink_ = nullptr;
    Vek_BitSet flags_ = Vek_BitSet::enabled;

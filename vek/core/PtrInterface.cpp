@@ -9,8 +9,7 @@ bool VFPtrInterface::enableThreadSafePointers = false;
 
 PtrInterface::~PtrInterface() {
    VEK_ASSERT(!isDying() || references() == 0); // observers also hear what a destructor removes
-   while (firstWeakObserver_)
-      firstWeakObserver_->forgetWeakNotifier();
+   NotifieeConst::notifierDies(firstWeakObserver_);
 }
 
 void PtrInterface::hasNotificationActiveIs(bool active) {

@@ -34,7 +34,7 @@ class VEK_EXPORT PtrInterface : public VFPtrInterface {
    static VekType* _fwkType();
    virtual VekType* fwkType() const;
 
-   /// Leaves every weak observer without a notifier.
+   /// Leaves every weak observer without a notifier, and then tells it (onNotifierDeath).
    ~PtrInterface() override;
 
  protected:

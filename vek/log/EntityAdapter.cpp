@@ -26,6 +26,10 @@ void Entity::VekNboAttrLogSa::onZeroReferences() {
       demuxer->retire(*this);
 }
 
+void Entity::VekNboAttrLogSa::onNotifierDeath() {
+   VekNboAttrLogSa::onZeroReferences();
+}
+
 void Entity::VekNboAttrLogSa::handleAttrDeserialization(AttributeId aid, DeserializationOptions options,
                                                         unsigned n, Ptr<In> const& in) {
    std::optional<Applying> applying;

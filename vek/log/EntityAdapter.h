@@ -14,8 +14,12 @@ class VEK_EXPORT Entity::VekNboAttrLogSa : public StreamAdapter {
 
    /// Keeps the exception for the connection's next flush() or receive() to raise.
    void onNotificationException(AttributeId) override;
-   /// Retires the adapter.
+   /// Retires the adapter, as soon as the entity has lost its last reference. Heard while the notifiee is
+   /// linked.
    void onZeroReferences() override;
+   /// Retires the adapter of an entity that has died while the notifiee was not linked: switched off, or a
+   /// zombie. A source's adapter holds its entity weakly, so it hears this whatever its notifiee does.
+   void onNotifierDeath() override;
    /// For a type that replicates no attribute: the guards, then the base handling.
    void handleAttrDeserialization(AttributeId aid, DeserializationOptions options, unsigned n,
                                   Ptr<NboAttrLog::In> const& in) override;

@@ -84,8 +84,10 @@ void readSet(Reading& record, typename A::Owner& entity) {
       entry->vekMarkedForDeletionIs(false);
 }
 
-/// The announcement of a member. Making the member notifies the adapter's own reactor, which finds the adapter
-/// busy, binds the member to the id that is next in the input, and clears the flag.
+/// The announcement of a member. A member in place under the key is kept only if it is the one announced, and
+/// is replaced otherwise. Making a member notifies the adapter's own reactor, which finds the adapter busy,
+/// binds the member to the id that is next in the input, and clears the flag. Where the reactor hears nothing,
+/// because the member was in place or the adapter is switched off or a zombie, it is called here.
 template <isA<Kind::Owning> A>
 void readSet(Reading& record, typename A::Owner& entity) {
    Adapter& adapter = record.adapter();
@@ -99,25 +101,27 @@ void readSet(Reading& record, typename A::Owner& entity) {
 
    Ptr<Vek::NboAttrLog::Demuxer> const demuxer = adapter.streamDemuxer();
    Vek::EntityId const id = record.in().peekEntityId();
-   auto const create = [&] {
-      return std::apply([&](auto const&... each) { return findOrCreate<A>(entity, each...); }, arguments);
+   auto const findOrCreateBound = [&] {
+      auto const member =
+            std::apply([&](auto const&... each) { return findOrCreate<A>(entity, each...); }, arguments);
+      if (adapter.hasFlag(Flag::busy)) // the reactor has not heard of it
+         callReactor<A>(adapter, key);
+      return member;
    };
    typename A::Value member;
    try {
       Vek::Expect const expect(Vek::Exception::Id::nameInUse);
-      if (!mapOf<A>(entity).find(key))
+      if (typename A::Value const inPlace = lookUp<A>(entity, key))
+         demuxer->checkEphemeralEntityDeletion(inPlace.ptr(), id, true);
+      else
          demuxer->requireFreeId(id);
       Vek::MsgChannel::DeserializingEidAnchor const anchor(id, &entity);
-      member = create();
-      if (adapter.hasFlag(Flag::busy)) { // nobody was notified: the member was there
-         demuxer->checkEphemeralEntityDeletion(member.ptr(), id, true);
-         callReactor<A>(adapter, key);
-      }
-   } catch (Vek::NameInUseException const&) { // but it is not the one announced
+      member = findOrCreateBound();
+   } catch (Vek::NameInUseException const&) { // the member in place is not the one announced
       demuxer->requireFreeId(id);
       removeKey<A>(entity, key);
       adapter.flagIs(Flag::busy, true);
-      member = create();
+      member = findOrCreateBound();
    }
    member->vekMarkedForDeletionIs(false);
    record.channelModeIs(Reading::ChannelMode::entitySeen);

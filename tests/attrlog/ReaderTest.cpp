@@ -242,6 +242,50 @@ TEST_F(Replica, KeepsAMemberThatIsAnnouncedAgainAndReplacesAnyOther) {
    EXPECT_EQ(node->device("d")->upstreamBus(), bus) << "the replaced member can still be referred to";
 }
 
+TEST_F(Replica, BindsAMemberThatItsOwnersAdapterDoesNotHearWhileSwitchedOffOrAZombie) {
+   struct Host : TopologyNode::Notifiee {
+      using Notifiee::onMdio;
+      void onMdio(Vek::Name name) override { heard.push_back(name.str()); }
+      std::vector<std::string> heard;
+   };
+   auto const host = observe<Host>(node);
+   auto const adapter = adapterOf(node, *replica);
+   auto const boundTo = [&](std::uint64_t id) {
+      auto const* const bound = replica->reactor(Vek::EntityId(id));
+      return bound ? bound->vekNotifierEntity() : nullptr;
+   };
+   struct Case {
+      std::string newKey;
+      std::function<void(bool)> switchOn;
+   };
+   Case const cases[] = {
+         {"off", [&](bool on) { adapter->hasNotificationActiveIs(on); }},
+         {"zombie",
+          [&](bool on) {
+             adapter->vekDoZombieReactors(!on);
+             adapter->hasNotificationActiveIs(on);
+          }},
+   };
+   std::uint64_t id = freeId;
+   for (auto const& [newKey, switchOn] : cases) {
+      SCOPED_TRACE(newKey);
+      switchOn(false);
+      ASSERT_EQ(node->notifieeList().count(), 1u) << "only the host hears the node";
+      // A new key, and one whose member in place is not the one announced.
+      for (std::string const& key : {newKey, std::string("b")}) {
+         SCOPED_TRACE(key);
+         receive({member(nodeId, 0x103).text(key).id(id)});
+         EXPECT_EQ(boundTo(id), node->mdio(key).ptr());
+         EXPECT_EQ(host->heard, (key == "b" ? std::vector<std::string>{"b", "b"} : std::vector{key}));
+         host->heard.clear();
+         receive({boolean(id, 6, true)});
+         EXPECT_TRUE(node->mdio(key)->isNondestructing());
+         id += 2;
+      }
+      switchOn(true);
+   }
+}
+
 TEST_F(Replica, RemovesAtTheEndOfAPassWhatThePassDidNotName) {
    struct Case {
       std::uint64_t owner;

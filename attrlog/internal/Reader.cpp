@@ -11,12 +11,21 @@ namespace {
 /// What a directory's entry is told when its entity has been synchronized.
 constexpr unsigned synchronizedEntryMode = 3;
 
-/// Changes the mode of every adapter of the process that has this adapter's entity under the same id.
+/// The adapter of the same entity on a connection, or null. An id names the entity only on the adapter's own
+/// connection: each numbers its own, so on another, a relay's for one, the same number may be another entity's.
+Ptr<Vek::StreamAdapter> sameEntitysAdapter(Vek::NboAttrLog::Demuxer const& demuxer, Adapter const& adapter) {
+   if (&demuxer == adapter.streamDemuxer())
+      return demuxer.reactor(adapter.entityId());
+   Vek::Entity* const entity = adapter.vekNotifierEntity();
+   return entity ? entity->vekNboAttrLogSa(demuxer.out()) : nullptr;
+}
+
+/// Changes the mode of every adapter of the process that has this adapter's entity.
 void changeSyncModes(Adapter const& adapter, Adapter::SyncMode mode) {
    if (!adapter.entityId().isOdd())
       return;
    for (auto const& demuxer : Vek::globalNboAttrLogDemuxerManager()->nboDemuxerIterator()) {
-      Ptr<Vek::StreamAdapter> const peer = demuxer->reactor(adapter.entityId());
+      Ptr<Vek::StreamAdapter> const peer = sameEntitysAdapter(*demuxer, adapter);
       if (!peer || peer->vekNotifierEntity() != adapter.vekNotifierEntity())
          continue;
       peer->flagIs(Flag::suspended, true);

@@ -399,6 +399,19 @@ TEST_F(Replica, TakesResynchronizingForAPassOverEveryCollection) {
    EXPECT_EQ(drained(*relay), Records{plain(nodeId, -0x106).text("d")});
 }
 
+TEST_F(Replica, ChangesTheSyncModeOfTheSameEntitysAdapterOnARelayWhateverItsIdThere) {
+   auto const relay = Demuxer::source("next");
+   auto const other = make<Bus>("other");
+   relay->publish(other); // it has the topology's id on the relay
+   relay->publish(topology);
+   drained(*relay);
+   ASSERT_EQ(adapterOf(other, *relay)->entityId(), Vek::EntityId(topologyId));
+   receive({plain(topologyId, 135).u32(2)});
+   EXPECT_EQ(adapterOf(topology, *relay)->syncMode(), Vek::StreamAdapter::SyncMode::resynchronizing);
+   EXPECT_EQ(adapterOf(topology, *replica)->syncMode(), Vek::StreamAdapter::SyncMode::resynchronizing);
+   EXPECT_EQ(adapterOf(other, *relay)->syncMode(), Vek::StreamAdapter::SyncMode::steady);
+}
+
 TEST_F(Replica, TellsTheChannelAndTheDirectoryWhatItHasSeen) {
    auto const channel = make<Channel>();
    auto const directory = make<Vek::Dir>("directory");

@@ -45,9 +45,6 @@ void serializeElement(Adapter& adapter, typename A::Key const& key, typename A::
          auto const member =
                announceMember<A>(adapter, flagsForMember(adapter), value, 1, adapter.msgChannel());
          adapter.doFixChildFlags(member);
-         if (adapter.syncMode() == Adapter::SyncMode::resynchronizing ||
-             adapter.hasFlag(Flag::inScheduledFlowOut))
-            member->doThis();
       } else if constexpr (hasKeyAttribute<A>) {
          writeRecord(out, header, wireValue(out, value));
       } else {

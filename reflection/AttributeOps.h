@@ -52,12 +52,11 @@ std::tuple<typename P::Value...> unwrapArguments(TypeList<P...>, GenericIf const
 /// Refuses a key that equals no key, not even itself (a NaN): no lookup, removal or replica would find what is
 /// filed under it.
 template <isA<Kind::Collection> A>
-typename A::Key const& requireFindable(typename A::Key const& key) {
+void requireFindable(typename A::Key const& key) {
    using Vek::valueToStrep;
-   if (!std::equal_to<>()(key, key))
+   if (!isFindable(key))
       GenericIf::throwTypeException(Vek::String8(A::name) + " key " + valueToStrep(key) +
                                     " equals no key, not even itself");
-   return key;
 }
 
 /// A collection's `set`.
@@ -74,7 +73,8 @@ Ptr<GenericIf> insert(typename A::Owner& owner, Call const& call) {
       setEntry<A>(owner, unwrapValue<A>(call.value));
    } else {
       auto const key = unwrapKey<A>(call.index); // a bad key is reported before a bad value
-      setEntry<A>(owner, requireFindable<A>(key), unwrapValue<A>(call.value));
+      requireFindable<A>(key);
+      setEntry<A>(owner, key, unwrapValue<A>(call.value));
    }
    return nullptr;
 }

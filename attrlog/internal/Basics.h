@@ -42,12 +42,6 @@ void callReactor(Adapter& adapter, Key const&... key) {
    Forwarders<A>::callReactor(static_cast<StateAdapter<typename A::Owner>&>(adapter), key...);
 }
 
-/// A key that equals nothing, a NaN, could never be found again by either side.
-template <class Key>
-bool isFindable(Key const& key) {
-   return std::equal_to<>()(key, key);
-}
-
 /// A member's adapter on its owner's output; one of another class counts as none.
 template <class Member>
 Ptr<typename Member::VekNboAttrLogSa> memberAdapter(Adapter const& owner, Member& member) {

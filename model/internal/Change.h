@@ -49,6 +49,12 @@ typename A::Map const& mapOf(typename A::Owner const& owner) {
    return owner.*A::storage;
 }
 
+/// Whether anything filed under the key can be found again: a key that equals nothing, a NaN, can't.
+template <class Key>
+bool isFindable(Key const& key) {
+   return std::equal_to<>()(key, key);
+}
+
 /// What the collection yields for the key: null, or the zero value, when it is absent.
 template <isA<Kind::Collection> A>
 typename A::Value lookUp(typename A::Owner const& owner, typename A::Key const& key) {

@@ -1,6 +1,8 @@
 // Whatever happens to a source, and however its bytes are held up and cut, its replicas end equal to it.
 #include <tests/support/RandomWorld.h>
+#include <tests/support/Silencing.h>
 #include <tests/support/State.h>
+#include <vek/log/EntityAdapter.h>
 
 #include <gmock/gmock.h>
 
@@ -11,6 +13,13 @@ namespace {
 using namespace Hardware::Mdio;
 using namespace Test;
 using Vek::Ptr;
+
+std::vector<Ptr<Vek::StreamAdapter>> adaptersOn(Demuxer const& end) {
+   std::vector<Ptr<Vek::StreamAdapter>> adapters;
+   for (Vek::StreamAdapter const& adapter : end.reactorMap())
+      adapters.emplace_back(const_cast<Vek::StreamAdapter*>(&adapter));
+   return adapters;
+}
 
 /// A source, a replica, and a wire between them.
 class Link {
@@ -52,6 +61,29 @@ class Link {
       auto const alive =
             std::ranges::count_if(received_, [](auto const& each) { return each.second->entity(); });
       EXPECT_EQ(static_cast<std::size_t>(alive), replica->reactorMap().size()) << "a released entity lives on";
+   }
+
+   /// Switches an adapter of either end off or on, or makes it a zombie or takes it back, as a host may.
+   void switchAnAdapter() {
+      Demuxer const& end = world_.below(2) ? *source : *replica;
+      auto const adapters = adaptersOn(end);
+      if (adapters.empty())
+         return;
+      Vek::StreamAdapter& adapter = *adapters[world_.below(adapters.size())];
+      unsigned const choice = world_.below(4);
+      if (choice < 2)
+         adapter.hasNotificationActiveIs(choice == 0);
+      else
+         adapter.vekDoZombieReactors(choice == 2);
+   }
+
+   /// Takes every adapter out of the zombie state and switches it on.
+   void switchAllOn() {
+      for (Demuxer const* const end : {source.ptr(), replica.ptr()})
+         for (Ptr<Vek::StreamAdapter> const& adapter : adaptersOn(*end)) {
+            adapter->vekDoZombieReactors(false);
+            adapter->hasNotificationActiveIs(true);
+         }
    }
 
    Ptr<Demuxer> source;
@@ -106,11 +138,15 @@ void converge(unsigned seed) {
             (world.below(3) ? first : second).step();
          if (world.below(50) == 0)
             relay();
+         if (world.below(25) == 0)
+            (world.below(2) ? first : second).switchAnAdapter();
          if (world.below(1000) == 0) {
             world.renewRoots();
             publish();
          }
       }
+      first.switchAllOn();
+      second.switchAllOn();
       first.drain();
       relay();
       second.drain();
@@ -142,6 +178,79 @@ TEST(Convergence, ARowReplacedThroughItsEntryReachesTheReplicaUnderItsKey) {
    pump(*source, *replica);
    EXPECT_THAT(stateOf(*replica), testing::ContainerEq(stateOf(*source)));
    closeAndUntangle(*replica);
+}
+
+/// A published topology with one entity of each kind in a node, on its replica.
+struct Published {
+   Published() {
+      source->publish(topology);
+      bus->connectionEndpointIs(1);
+      bus->mdioIdIs(block, BusId(1));
+      pump(*source, *replica);
+   }
+   ~Published() {
+      closeAndUntangle(*replica);
+      for (auto const& entity : entitiesOn(*source))
+         untangle(*entity);
+   }
+
+   template <class X>
+   Vek::StreamAdapter& adapterOf(Ptr<X> const& entity) const {
+      return *entity->vekNboAttrLogSa(source->out());
+   }
+   void expectEqualEnds() const { EXPECT_THAT(stateOf(*replica), testing::ContainerEq(stateOf(*source))); }
+
+   Ptr<Demuxer> const source = Demuxer::source("replica");
+   Ptr<Demuxer> const replica = Demuxer::replica("source");
+   Ptr<Topology> const topology = topologyFactory("topology");
+   Ptr<TopologyNode> const node = topology->nodeIs(Cell::CellId(1));
+   Ptr<Bus> const bus = node->mdioIs("bus");
+   Ptr<Mux> const mux = node->muxIs("mux");
+   Ptr<AccelBlock> const block = node->accelBlockIs(Hardware::TirvoAccelId(1), 0);
+   Ptr<Device> const device = node->deviceIs("device", PortAddr(2));
+};
+
+TEST(Convergence, AnAdapterSwitchedOffIsStillItsEntitysWhenTheEntityIsReferredTo) {
+   for (auto const& [name, off, on] : silencings) {
+      SCOPED_TRACE(name);
+      Published world;
+      auto const adapters = world.source->reactorMap().size();
+      off(world.adapterOf(world.block));
+      world.bus->mdioIdDel(world.block);
+      off(world.adapterOf(world.bus));
+      world.mux->upstreamBusIs(MuxBusId(1), world.bus);
+      world.device->upstreamBusIs(world.bus);
+      EXPECT_NO_THROW(pump(*world.source, *world.replica));
+      EXPECT_EQ(world.source->reactorMap().size(), adapters) << "no entity has a second adapter";
+      world.expectEqualEnds();
+      on(world.adapterOf(world.block));
+      on(world.adapterOf(world.bus));
+      EXPECT_NO_THROW(pump(*world.source, *world.replica));
+      world.expectEqualEnds();
+   }
+}
+
+TEST(Convergence, AnAdapterSwitchedOnAgainCatchesUpWithWhatItsEntityDidMeanwhile) {
+   for (auto const& [name, off, on] : silencings) {
+      SCOPED_TRACE(name);
+      Published world;
+      for (Vek::StreamAdapter* const adapter :
+           {&world.adapterOf(world.node), &world.adapterOf(world.bus), &world.adapterOf(world.device)})
+         off(*adapter);
+      world.node->mdioIs("new");
+      world.node->muxDel("mux");
+      world.bus->connectionEndpointIs(2);
+      world.bus->connectionEndpointDel(1);
+      world.device->upstreamBusIs(world.bus);
+      pump(*world.source, *world.replica);
+      EXPECT_NE(stateOf(*world.replica), stateOf(*world.source)) << "a silent adapter wrote";
+
+      for (Vek::StreamAdapter* const adapter :
+           {&world.adapterOf(world.node), &world.adapterOf(world.bus), &world.adapterOf(world.device)})
+         on(*adapter);
+      EXPECT_NO_THROW(pump(*world.source, *world.replica));
+      world.expectEqualEnds();
+   }
 }
 
 unsigned setting(char const* name, unsigned otherwise) {

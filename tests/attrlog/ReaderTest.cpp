@@ -2,6 +2,7 @@
 #include <tests/attrlog/Source.h>
 #include <tests/support/Observe.h>
 #include <tests/support/RandomWorld.h>
+#include <tests/support/Silencing.h>
 #include <tests/support/State.h>
 
 #include <vek/core/Dir.h>
@@ -284,6 +285,41 @@ TEST_F(Replica, BindsAMemberThatItsOwnersAdapterDoesNotHearWhileSwitchedOffOrAZo
       }
       switchOn(true);
    }
+}
+
+TEST_F(Replica, KnowsAMembersAdapterWhileItIsSwitchedOffOrAZombie) {
+   auto const adapters = replica->reactorMap().size();
+   for (auto const& [name, off, on] : silencings) {
+      SCOPED_TRACE(name);
+      off(*adapterOf(bus, *replica));
+      receive({member(nodeId, 0x103).text("b").id(busId)}); // announced again
+      receive({passBegin(nodeId, 0x103), member(nodeId, 0x103).text("b").id(busId)});
+      receive({passEnd(nodeId, 0x103)});
+      EXPECT_EQ(node->mdio("b"), bus) << "the pass named it";
+      EXPECT_EQ(replica->reactorMap().size(), adapters) << "no entity has a second adapter";
+      EXPECT_EQ(replica->reactor(Vek::EntityId(busId))->vekNotifierEntity(), bus.ptr());
+      on(*adapterOf(bus, *replica));
+   }
+}
+
+TEST_F(Replica, ChangesTheSyncModeOfARelaysAdapterThatIsSwitchedOffOrAZombie) {
+   using Mode = Vek::StreamAdapter::SyncMode;
+   auto const relay = Demuxer::source("next");
+   relay->publish(make<Bus>("other")); // so that the topology's id differs there
+   relay->publish(topology);
+   drained(*relay);
+   Vek::StreamAdapter& relayed = *adapterOf(topology, *relay);
+   ASSERT_NE(relayed.entityId(), Vek::EntityId(topologyId));
+   for (auto const& [name, off, on] : silencings) {
+      SCOPED_TRACE(name);
+      off(relayed);
+      receive({plain(topologyId, 135).u32(2)});
+      EXPECT_EQ(relayed.syncMode(), Mode::resynchronizing);
+      receive({plain(topologyId, 135).u32(0)});
+      EXPECT_EQ(relayed.syncMode(), Mode::steady);
+      on(relayed);
+   }
+   closeAndUntangle(*relay);
 }
 
 TEST_F(Replica, RemovesAtTheEndOfAPassWhatThePassDidNotName) {

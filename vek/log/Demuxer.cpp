@@ -47,8 +47,10 @@ void Demuxer::close() {
    auto const detach = [](StreamAdapter& adapter) {
       adapter.stop();
       adapter.out_ = nullptr;
+      adapter.indexedAs_ = nullptr;
    };
    roots_.clear();
+   byEntity_.clear();
    flowsIn_.clear();
    for (auto* const queue : {&owing_, &retired_})
       for (auto const& adapter : std::exchange(*queue, {}))
@@ -94,6 +96,10 @@ void Demuxer::enter(StreamAdapter& adapter, EntityId id) {
    if (adapter.entityId_ != EntityId::none())
       leave(adapter);
    adapter.entityId_ = id;
+   if (Entity const* const entity = adapter.vekNotifierEntity()) {
+      adapter.indexedAs_ = entity;
+      byEntity_[entity] = &adapter;
+   }
    reactors_.insert(std::move(held));
 }
 
@@ -101,6 +107,9 @@ void Demuxer::leave(StreamAdapter& adapter) {
    if (auto const removed = reactors_.remove(&adapter)) {
       roots_.erase(adapter.entityId());
       flowInDel(adapter.entityId());
+      if (auto const indexed = byEntity_.find(std::exchange(adapter.indexedAs_, nullptr));
+          indexed != byEntity_.end() && indexed->second == &adapter)
+         byEntity_.erase(indexed);
    }
 }
 

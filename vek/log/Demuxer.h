@@ -23,6 +23,7 @@
 #include <exception>
 #include <map>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 namespace Vek::NboAttrLog {
@@ -84,6 +85,12 @@ class VEK_EXPORT Demuxer : public PtrInterface {
    using ReactorMap = HashMap<StreamAdapter, EntityId, StreamAdapter>;
    ReactorMap const& reactorMap() const { return reactors_; }
    StreamAdapter* reactor(EntityId const& id) const { return reactors_.find(id); }
+   /// The entity's adapter in the table, whatever the state of its notifiee: switched off or a zombie, it is
+   /// still the entity's adapter here, and no second one may be made. Null if it has none with an id.
+   StreamAdapter* reactorOf(Entity const& entity) const {
+      auto const found = byEntity_.find(&entity);
+      return found == byEntity_.end() ? nullptr : found->second;
+   }
    Ptr<StreamAdapter> reactorDel(EntityId const& id);
    /// Raises AttrLogEntityException unless an adapter could be bound to the id.
    void requireFreeId(EntityId const& id) const;
@@ -128,7 +135,8 @@ class VEK_EXPORT Demuxer : public PtrInterface {
    unsigned state_ = open;
    std::uint64_t lastId_ = EntityId::connection().value();
    ReactorMap reactors_;
-   std::map<EntityId, StreamAdapter*> roots_; // a replica's; all of them are in reactors_
+   std::unordered_map<Entity const*, StreamAdapter*> byEntity_; // the same adapters, by the entity they had
+   std::map<EntityId, StreamAdapter*> roots_;                   // a replica's; all of them are in reactors_
    HashMap<FlowIn, EntityId, FlowIn> flowsIn_;
    std::deque<Ptr<StreamAdapter>> owing_;
    std::deque<Ptr<StreamAdapter>> retired_; // in the order in which their entities died

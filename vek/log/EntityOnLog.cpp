@@ -44,23 +44,24 @@ Ptr<Adapter> Entity::vekNboAttrLogSa(Ptr<Out const> const& out) const {
    return const_cast<Entity*>(this)->vekNboAttrLogSa(out);
 }
 
+// A connection's table knows the entity's adapter there whatever its notifiee does; the observer list knows it
+// only while the notifiee is linked. So the list is asked only for an adapter that is not in the table: one
+// that has no id yet, one that vekNboAttrLogSaDel() has taken out, or one of a connection that has no table.
 Ptr<Adapter> Entity::vekNboAttrLogSa(Ptr<Out const> const& out) {
+   Demuxer const* const demuxer = out ? demuxFor(out->reverseLog()) : nullptr;
+   if (demuxer)
+      if (StreamAdapter* const entered = demuxer->reactorOf(*this))
+         return static_cast<Adapter*>(entered);
    for (auto const* observer = notifieeList_.head(); observer; observer = observer->nextNotifiee()) {
       Adapter* const candidate = adapterOf(*observer);
       if (!candidate)
          continue;
-      if (candidate->nboAttrLogOut() == out ||
-          (!out && candidate->hasUnifiedEntityId() && hasInputFlag(*candidate)))
+      if (candidate->nboAttrLogOut() == out && !candidate->isRetired())
          return candidate;
-      if (!out)
-         continue;
-      Demuxer const* const demuxer = demuxFor(out->reverseLog());
-      if (!demuxer)
+      if (!out && candidate->hasUnifiedEntityId() && hasInputFlag(*candidate))
+         return candidate;
+      if (out && !demuxer)
          return nullptr;
-      StreamAdapter* const namesake =
-            candidate->entityId().isOdd() ? demuxer->reactor(candidate->entityId()) : nullptr;
-      if (namesake && namesake->vekNotifierEntity() == this)
-         return static_cast<Adapter*>(namesake);
    }
    return nullptr;
 }

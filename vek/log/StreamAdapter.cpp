@@ -27,6 +27,14 @@ Ptr<FlowOut> StreamAdapter::flowOutIs(Ptr<Out> const& out, ConnectDesc const& en
    return make<FlowOut>(out, this, ends, flag, start);
 }
 
+void StreamAdapter::hasNotificationActiveIs(bool active) {
+   bool const resumes = active && !hasNotificationActive();
+   NotifieeConst::hasNotificationActiveIs(active);
+   Demuxer* const demuxer = streamDemuxer();
+   if (resumes && announced_ && demuxer && demuxer->role_ == Demuxer::Role::source)
+      demuxer->createFlowOut(this, {}, false, FlowOut::oweEverything);
+}
+
 void StreamAdapter::vekOnInit() {
    Demuxer* const demuxer = streamDemuxer();
    if (!demuxer || entityId_ != EntityId::none())

@@ -54,6 +54,9 @@ class VEK_EXPORT StreamAdapter : public PtrInterface::NotifieeConst, public Hash
    static SyncMode SyncModeInstance(std::uint32_t number);
 
    bool isStreamAdapter() const final { return true; }
+   /// Switched on again, an announced adapter of a source owes its entity's whole state once more: what
+   /// changed while it was off, or a zombie, it never heard.
+   void hasNotificationActiveIs(bool active) override;
 
    /// Writes what is owed, from the stage `resume` on. Returns the stage at which to go on, or 0 at the end.
    virtual AttributeId handleAttrFlowOut(AttributeId) { return 0; }
@@ -99,6 +102,9 @@ class VEK_EXPORT StreamAdapter : public PtrInterface::NotifieeConst, public Hash
    EntityId const& fwkKey() const { return entityId_; }
    /// Whether the peer knows the id.
    bool isAnnounced() const { return announced_; }
+   /// Whether it has stopped for good: its entity has died or left the connection, or the connection has
+   /// closed.
+   bool isRetired() const { return stopped_; }
    /// Clear unless a host sets it.
    bool hasUnifiedEntityId() const { return unifiedEntityId_; }
    void hasUnifiedEntityIdIs(bool unified) { unifiedEntityId_ = unified; }
@@ -136,6 +142,7 @@ class VEK_EXPORT StreamAdapter : public PtrInterface::NotifieeConst, public Hash
    Ptr<NboAttrLog::FlowOut> flowOut_;
    Ptr<MsgChannel::Constrainer::VekEntry> msgChannel_;
    EntityId entityId_;
+   Entity const* indexedAs_ = nullptr; // the key under which the demultiplexer finds this adapter
    SyncMode syncMode_ = SyncMode::steady;
    bool announced_ = false;
    bool queued_ = false;

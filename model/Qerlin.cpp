@@ -80,6 +80,11 @@ Bus::~Bus() {
    tearDown();
 }
 
+void Bus::VekDevice::valueIs(Ptr<Device> device) {
+   requireEntryValue<Description::DeviceAttr>(*this, device);
+   device_ = std::move(device);
+}
+
 Ptr<Device> Bus::device(PortAddr portAddr) const {
    return lookUp<Description::DeviceAttr>(*this, portAddr);
 }
@@ -150,6 +155,10 @@ Mux::Mux(Name name) : ModelEntity(std::move(name)) {}
 
 Mux::~Mux() {
    tearDown();
+}
+
+void Mux::VekUpstreamBus::requireValue(Ptr<Bus> const& bus) const {
+   requireEntryValue<Description::UpstreamBusAttr>(*this, bus);
 }
 
 Ptr<Bus> Mux::upstreamBus(MuxBusId id) const {

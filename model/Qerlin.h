@@ -115,8 +115,9 @@ class VEK_EXPORT Bus : public ModelEntity<Bus>, public Vek::HashMapLink<Bus> {
       explicit VekDevice(Vek::Ptr<Device> device) : device_(std::move(device)) {}
       PortAddr fwkKey() const { return device_->portAddr(); }
       Vek::Ptr<Device> const& value() const { return device_; }
-      /// The device must have the same port address. Tells nobody.
-      void valueIs(Vek::Ptr<Device> device) { device_ = std::move(device); }
+      /// Tells nobody. A null device, or one at another port address, raises the range exception and changes
+      /// nothing.
+      void valueIs(Vek::Ptr<Device> device);
 
     private:
       Vek::Ptr<Device> device_;
@@ -184,6 +185,8 @@ class VEK_EXPORT Mux : public ModelEntity<Mux, Master>, public Vek::HashMapLink<
    class VekUpstreamBus : public Vek::MapEntry<VekUpstreamBus, MuxBusId, Vek::Ptr<Bus>> {
     public:
       using MapEntry::MapEntry;
+      /// valueIs() takes no null bus: it raises the range exception.
+      void requireValue(Vek::Ptr<Bus> const& bus) const;
    };
 
    using UpstreamBusMap = Vek::HashMap<VekUpstreamBus, MuxBusId, Bus>;

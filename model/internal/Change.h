@@ -77,6 +77,32 @@ typename A::Key keyOf(typename A::Value const& entity) {
    return valueOf<typename A::KeyAttribute>(*entity);
 }
 
+/// An entry whose member's key attribute is its key keeps that key for as long as it lives: the table has it
+/// where the key belongs and would not find it under another, and a peer would file its member under the
+/// member's own. So an entry's own setter takes only a member with a key that stands where the entry's does in
+/// the table's order (which takes -0.0 for 0.0 and a NaN for a NaN); another raises the range exception.
+template <hasKeyAttribute A>
+void requireEntryKey(typename A::Key const& entryKey, typename A::Key const& key) {
+   using Order = Vek::KeyTraits<typename A::Key>;
+   using Vek::valueToStrep;
+   if (Order::less(key, entryKey) || Order::less(entryKey, key))
+      Vek::throwRangeException(Vek::String8(A::KeyAttribute::name) + " " + valueToStrep(key) +
+                               " under the key " + valueToStrep(entryKey) + " of " +
+                               Vek::String8(A::Owner::fwkTypeName) + "::" + A::name + " not allowed");
+}
+
+/// What a reference entry's own setter may give it: what the collection's own setter would keep in an entry,
+/// an entity, at the entry's key if the collection files entities by their key attribute. Anything else raises
+/// the range exception before the entry changes. The collection's setters come here too, where it always
+/// passes.
+template <isA<Kind::References> A>
+void requireEntryValue(typename A::Element const& entry, typename A::Value const& entity) {
+   requireEntity<A>(entity);
+   if constexpr (hasKeyAttribute<A>)
+      if (entry.value()) // an entry that a host has made of null has no key, and no table takes it
+         requireEntryKey<A>(entry.fwkKey(), keyOf<A>(entity));
+}
+
 /// Makes an element and inserts it, behind any with an equal key. Nobody is notified.
 template <isA<Kind::Collection> A, class... Arguments>
 Vek::Ptr<typename A::Element> insertNew(typename A::Owner& owner, Arguments const&... arguments) {

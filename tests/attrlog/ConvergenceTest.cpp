@@ -144,6 +144,42 @@ TEST(Convergence, ARowReplacedThroughItsEntryReachesTheReplicaUnderItsKey) {
    closeAndUntangle(*replica);
 }
 
+TEST(Convergence, AReferenceEntryRefusesNullAndBothEndsKeepWhatItHeld) {
+   auto const source = Demuxer::source("replica", 64 * 1024);
+   auto const replica = Demuxer::replica("source");
+   auto const topology = topologyFactory("topology");
+   source->publish(topology);
+   auto const node = topology->nodeIs(Cell::CellId(1));
+   auto const bus = node->mdioIs("bus");
+   auto const mux = node->muxIs("mux");
+   auto const device = node->deviceIs("phy", PortAddr(3));
+   auto const upstream = mux->newUpstreamBus(MuxBusId(3), bus);
+   mux->upstreamBusNotify(MuxBusId(3));
+   auto const attached = bus->newDevice(device);
+   bus->deviceNotify(PortAddr(3));
+   pump(*source, *replica);
+
+   auto const copy = replica->root<Topology>("topology")->node(Cell::CellId(1));
+   auto const expectAlike = [&] {
+      pump(*source, *replica);
+      EXPECT_THAT(stateOf(*replica), testing::ContainerEq(stateOf(*source)));
+      EXPECT_EQ(copy->mux("mux")->upstreamBus(MuxBusId(3)), copy->mdio("bus"));
+      EXPECT_EQ(copy->mdio("bus")->device(PortAddr(3)), copy->device("phy"));
+      EXPECT_EQ(copy->mdio("bus")->deviceMap().size(), 1u);
+   };
+
+   EXPECT_THROW(upstream->valueIs(nullptr), Vek::RangeException);
+   mux->upstreamBusNotify(MuxBusId(3));
+   expectAlike();
+
+   ASSERT_THROW(attached->valueIs(nullptr), Vek::RangeException);
+   ASSERT_THROW(attached->valueIs(node->deviceIs("far", PortAddr(5))), Vek::RangeException);
+   bus->deviceNotify(PortAddr(3));
+   bus->deviceNotify(PortAddr(5));
+   expectAlike();
+   closeAndUntangle(*replica);
+}
+
 unsigned setting(char const* name, unsigned otherwise) {
    char const* const text = std::getenv(name);
    return text ? static_cast<unsigned>(std::atoi(text)) : otherwise;

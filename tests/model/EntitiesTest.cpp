@@ -136,6 +136,37 @@ TEST_F(MuxTest, RefusesToInsertANullBus) {
    EXPECT_EQ(log.take(), Lines());
 }
 
+/// An entry's own setter takes what the collection's setter takes: an entity, and for Bus.device one at the
+/// entry's port address, which is its key. Anything else would leave the table unable to find the entry, or a
+/// replica without it.
+TEST(ReferenceEntry, RefusesWhatItsCollectionRefusesAndChangesNothing) {
+   auto const mux = makeSample<Mux>();
+   auto const bus = makeSample<Bus>();
+   auto const device = make<Device>("phy", PortAddr(3));
+   auto const upstream = mux->newUpstreamBus(MuxBusId(3), bus);
+   auto const attached = bus->newDevice(device);
+
+   EXPECT_RAISES(upstream->valueIs(nullptr), RangeException,
+                 "null _upstreamBus parameter to mutator for Hardware::Mdio::Mux::upstreamBus not allowed");
+   ASSERT_EQ(upstream->value(), bus);
+   EXPECT_RAISES(attached->valueIs(nullptr), RangeException,
+                 "null _device parameter to mutator for Hardware::Mdio::Bus::device not allowed\"");
+   ASSERT_EQ(attached->value(), device);
+   EXPECT_RAISES(attached->valueIs(make<Device>("far", PortAddr(5))), RangeException,
+                 "portAddr 5 under the key 3 of Hardware::Mdio::Bus::device not allowed");
+   ASSERT_EQ(attached->value(), device);
+   EXPECT_EQ(mux->upstreamBus(MuxBusId(3)), bus);
+   EXPECT_EQ(bus->device(PortAddr(3)), device);
+   EXPECT_EQ(bus->device(PortAddr(5)), nullptr);
+
+   auto const twin = make<Device>("twin", PortAddr(3));
+   auto const other = makeSample<Bus>();
+   attached->valueIs(twin);
+   upstream->valueIs(other);
+   EXPECT_EQ(bus->device(PortAddr(3)), twin);
+   EXPECT_EQ(mux->upstreamBus(MuxBusId(3)), other);
+}
+
 using EngineTest = Recorded<Engine>;
 
 TEST_F(EngineTest, SettersNotifyOfChangesOnly) {

@@ -104,7 +104,7 @@ void Bus::deviceDelAll() {
    removeAll<Description::DeviceAttr>(*this);
 }
 void Bus::deviceNotify(PortAddr portAddr) {
-   notifyObservers<Description::DeviceAttr>(*this, portAddr);
+   notifyKey<Description::DeviceAttr>(*this, portAddr);
 }
 
 BusId Bus::mdioId(Ptr<Master> const& master) const {
@@ -126,7 +126,7 @@ void Bus::mdioIdDelAll() {
    removeAll<Description::MdioIdAttr>(*this);
 }
 void Bus::mdioIdNotify(Ptr<Master> const& master) {
-   notifyObservers<Description::MdioIdAttr>(*this, master);
+   notifyKey<Description::MdioIdAttr>(*this, master);
 }
 
 Ptr<Fru::ConnectionEndpoint> Bus::connectionEndpoint(unsigned id) const {
@@ -148,7 +148,7 @@ void Bus::connectionEndpointDelAll() {
    removeAll<Description::ConnectionEndpointAttr>(*this);
 }
 void Bus::connectionEndpointNotify(unsigned id) {
-   notifyObservers<Description::ConnectionEndpointAttr>(*this, id);
+   notifyKey<Description::ConnectionEndpointAttr>(*this, id);
 }
 
 Mux::Mux(Name name) : ModelEntity(std::move(name)) {}
@@ -180,7 +180,7 @@ void Mux::upstreamBusDelAll() {
    removeAll<Description::UpstreamBusAttr>(*this);
 }
 void Mux::upstreamBusNotify(MuxBusId id) {
-   notifyObservers<Description::UpstreamBusAttr>(*this, id);
+   notifyKey<Description::UpstreamBusAttr>(*this, id);
 }
 
 TopologyNode::TopologyNode(Cell::CellId cellId) : ModelEntity(Name()), cellId_(cellId) {}
@@ -208,7 +208,7 @@ void TopologyNode::mdioDelAll() {
    removeAll<Description::MdioAttr>(*this);
 }
 void TopologyNode::mdioNotify(Name name) {
-   notifyObservers<Description::MdioAttr>(*this, name);
+   notifyKey<Description::MdioAttr>(*this, name);
 }
 
 Ptr<Mux> TopologyNode::mux(Name name) const {
@@ -230,7 +230,7 @@ void TopologyNode::muxDelAll() {
    removeAll<Description::MuxAttr>(*this);
 }
 void TopologyNode::muxNotify(Name name) {
-   notifyObservers<Description::MuxAttr>(*this, name);
+   notifyKey<Description::MuxAttr>(*this, name);
 }
 
 Ptr<AccelBlock> TopologyNode::accelBlock(TirvoAccelId id) const {
@@ -252,7 +252,7 @@ void TopologyNode::accelBlockDelAll() {
    removeAll<Description::AccelBlockAttr>(*this);
 }
 void TopologyNode::accelBlockNotify(TirvoAccelId id) {
-   notifyObservers<Description::AccelBlockAttr>(*this, id);
+   notifyKey<Description::AccelBlockAttr>(*this, id);
 }
 
 Ptr<Device> TopologyNode::device(Name name) const {
@@ -274,7 +274,7 @@ void TopologyNode::deviceDelAll() {
    removeAll<Description::DeviceAttr>(*this);
 }
 void TopologyNode::deviceNotify(Name name) {
-   notifyObservers<Description::DeviceAttr>(*this, name);
+   notifyKey<Description::DeviceAttr>(*this, name);
 }
 
 Topology::Topology(Name name) : ModelEntity(std::move(name)) {}
@@ -302,7 +302,7 @@ void Topology::nodeDelAll() {
    removeAll<Description::NodeAttr>(*this);
 }
 void Topology::nodeNotify(Cell::CellId cellId) {
-   notifyObservers<Description::NodeAttr>(*this, cellId);
+   notifyKey<Description::NodeAttr>(*this, cellId);
 }
 
 Ptr<Topology> topologyFactory(Name name) {

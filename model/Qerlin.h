@@ -19,7 +19,8 @@
 //                   meanwhile is removed too if its place is still to come. One that an observer makes again
 //                   under the key just removed takes the removed one's place, which the walk has passed, and
 //                   stays.
-//    xNotify(key)   calls onX(key) on the observers
+//    xNotify(key)   calls onX(key) on the observers; an emptied bus-speed entry of the key leaves first
+//                   (model/QerlinAccel.h)
 //
 // An owning collection makes its members and is their parent until they are removed; a removed member lives on
 // while somebody holds it. A dying owner removes its members with notification, in the walk of xDelAll(), then

@@ -72,7 +72,7 @@ void Accelerator::busSpeedBitsDelAll() {
    removeAll<Description::BusSpeedBitsAttr>(*this);
 }
 void Accelerator::busSpeedBitsNotify(Units::Megahertz const& busSpeed) {
-   notifyObservers<Description::BusSpeedBitsAttr>(*this, busSpeed);
+   notifyKey<Description::BusSpeedBitsAttr>(*this, busSpeed);
 }
 
 int Accelerator::bitsFromBusSpeed(Units::Megahertz const& speed) const {
@@ -116,7 +116,7 @@ void Engine::accelDelAll() {
    removeAll<Description::AccelAttr>(*this);
 }
 void Engine::accelNotify(TirvoAccelId id) {
-   notifyObservers<Description::AccelAttr>(*this, id);
+   notifyKey<Description::AccelAttr>(*this, id);
 }
 
 void Engine::agentIdIs(TirvoAgentId agentId) {

@@ -103,6 +103,19 @@ void requireEntryValue(typename A::Element const& entry, typename A::Value const
          requireEntryKey<A>(entry.fwkKey(), keyOf<A>(entity));
 }
 
+/// A's elements are entries that each hold one member, rather than the members themselves. Such an entry is
+/// empty once its own operation has let go of its member.
+template <class A>
+concept ownsThroughEntries = isA<A, Kind::Owning> && !std::same_as<typename A::Element, typename A::Member>;
+
+template <isA<Kind::Owning> A>
+bool isEmptied(typename A::Element const& element) {
+   if constexpr (ownsThroughEntries<A>)
+      return !element.value();
+   else
+      return false;
+}
+
 /// Makes an element and inserts it, behind any with an equal key. Nobody is notified.
 template <isA<Kind::Collection> A, class... Arguments>
 Vek::Ptr<typename A::Element> insertNew(typename A::Owner& owner, Arguments const&... arguments) {
@@ -191,9 +204,12 @@ void requireSameArgument(typename P::Owner const& member, typename P::Value cons
                                    " than the current value of " + valueToStrep(current) + " not allowed");
 }
 
+/// An entry that its own operation has emptied counts as absent: it is given a new member where it stands, and
+/// the key is notified.
 template <isA<Kind::Owning> A, class... Fixed>
 typename A::Value findOrCreate(typename A::Owner& owner, typename A::Key const& key, Fixed const&... fixed) {
-   if (auto* const existing = mapOf<A>(owner).find(key)) {
+   auto* const existing = mapOf<A>(owner).find(key);
+   if (existing && !isEmptied<A>(*existing)) {
       Vek::ValidPtr<typename A::Member> member = A::Map::valueOf(*existing);
       if constexpr (A::refusesOtherArguments)
          [&]<class KeyArgument, class... P>(TypeList<KeyArgument, P...>) {
@@ -201,9 +217,27 @@ typename A::Value findOrCreate(typename A::Owner& owner, typename A::Key const& 
          }(typename A::Arguments());
       return member;
    }
-   auto member = A::Map::valueOf(*insertNew<A>(owner, key, fixed...));
+   typename A::Value member;
+   if constexpr (ownsThroughEntries<A>)
+      if (existing)
+         member = A::fill(*existing, key, fixed...);
+   if (!existing)
+      member = A::Map::valueOf(*insertNew<A>(owner, key, fixed...));
    notifyObservers<A>(owner, key);
    return member;
+}
+
+/// xNotify. An entry under the key that its own operation has emptied leaves the collection first, without a
+/// notification of its own. So the observers, the log among them, hear of the key as removed, and a peer that
+/// drops the key holds what the source does.
+template <isA<Kind::Collection> A>
+void notifyKey(typename A::Owner& owner, typename A::Key const& key) {
+   if constexpr (ownsThroughEntries<A>) {
+      auto& map = owner.*A::storage;
+      for (auto* emptied = map.find(key); emptied && isEmptied<A>(*emptied); emptied = map.find(key))
+         disown<A>(*map.remove(emptied));
+   }
+   notifyObservers<A>(owner, key);
 }
 
 /// Sets the entry of a reference collection or a value map.

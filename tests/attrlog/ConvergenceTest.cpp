@@ -144,6 +144,48 @@ TEST(Convergence, ARowReplacedThroughItsEntryReachesTheReplicaUnderItsKey) {
    closeAndUntangle(*replica);
 }
 
+/// A table as a host sees it: its size, what a walk yields, and the bits chosen for a few speeds.
+std::vector<std::string> tableOf(Accelerator const& accel) {
+   std::vector<std::string> seen{"size " + std::to_string(accel.busSpeedBitsMap().size())};
+   for (auto at = accel.busSpeedBitsMap().begin(); at; ++at)
+      seen.push_back(std::to_string(at.key().value()) + " " +
+                     (at.value() ? std::to_string(at.value()->bitPattern()) : "empty"));
+   for (double const speed : {5.0, 50.0, 55.0, 65.0})
+      seen.push_back("bits " + std::to_string(accel.bitsFromBusSpeed(Units::Megahertz(speed))));
+   return seen;
+}
+
+TEST(Convergence, AnEntryEmptiedByItsOwnRemovalLeavesBothEndsAlikeOnceNotified) {
+   using Units::Megahertz;
+   auto const source = Demuxer::source("replica", 64 * 1024);
+   auto const replica = Demuxer::replica("source");
+   auto const engine = engineFactory("engine");
+   source->publish(engine);
+   auto const accel = engine->accelIs(Hardware::TirvoAccelId(1), 0, nullptr);
+   accel->busSpeedBitsIs(Megahertz(50), 1);
+   accel->busSpeedBitsIs(Megahertz(60), 2);
+   pump(*source, *replica);
+   auto const copy = replica->root<Engine>("engine")->accel(Hardware::TirvoAccelId(1));
+   auto const expectAlike = [&] {
+      pump(*source, *replica);
+      EXPECT_THAT(tableOf(*copy), testing::ElementsAreArray(tableOf(*accel)));
+      EXPECT_THAT(stateOf(*replica), testing::ContainerEq(stateOf(*source)));
+   };
+
+   // Emptied and told.
+   accel->busSpeedBitsMap().find(Megahertz(50))->busSpeedBitsDel();
+   accel->busSpeedBitsNotify(Megahertz(50));
+   expectAlike();
+   EXPECT_EQ(copy->busSpeedBitsMap().size(), 1u);
+
+   // Emptied and filled again by the table's own setter, which tells the key.
+   accel->busSpeedBitsMap().find(Megahertz(60))->busSpeedBitsDel();
+   EXPECT_EQ(accel->busSpeedBitsIs(Megahertz(60), 3)->bitPattern(), 3);
+   expectAlike();
+   EXPECT_EQ(copy->bitsFromBusSpeed(Megahertz(65)), 3);
+   closeAndUntangle(*replica);
+}
+
 TEST(Convergence, AReferenceEntryRefusesNullAndBothEndsKeepWhatItHeld) {
    auto const source = Demuxer::source("replica", 64 * 1024);
    auto const replica = Demuxer::replica("source");

@@ -323,9 +323,29 @@ TEST_F(AcceleratorTest, AnEmptiedEntryKeepsItsKeyAndYieldsNothing) {
 
    EXPECT_EQ(entity->busSpeedBits(Megahertz(20)), nullptr);
    EXPECT_EQ(bitsFor(25), 1);
-   EXPECT_RAISES(entity->busSpeedBitsIs(Megahertz(20), 2), RangeException, "null ValidPtr");
    entity->busSpeedBitsDelAll();
    EXPECT_EQ(log.take(), (Lines{"busSpeedBits 20", "busSpeedBits 10"}));
+}
+
+TEST_F(AcceleratorTest, TheTableFillsAnEmptiedEntryAndDropsItOnceItsKeyIsNotified) {
+   entity->newBusSpeedBits(Megahertz(10), 1);
+   auto const entry = entity->newBusSpeedBits(Megahertz(20), 2);
+   entry->busSpeedBitsDel();
+   auto const row = entity->busSpeedBitsIs(Megahertz(20), 3);
+   EXPECT_EQ(entry->value(), row);
+   EXPECT_EQ(row->parent(), entity);
+   EXPECT_EQ(bitsFor(25), 3);
+   EXPECT_EQ(log.take(), Lines{"busSpeedBits 20"});
+
+   entry->busSpeedBitsDel();
+   recorder->then = [&] { EXPECT_EQ(entity->busSpeedBitsMap().find(Megahertz(20)), nullptr); };
+   entity->busSpeedBitsNotify(Megahertz(20));
+   recorder->then = [] {};
+   EXPECT_EQ(log.take(), Lines{"busSpeedBits 20"});
+   EXPECT_EQ(entity->busSpeedBitsMap().size(), 1u);
+   EXPECT_EQ(bitsFor(25), 1);
+   EXPECT_EQ(entry->busSpeedBitsIs(Megahertz(20), 4)->parent(), nullptr); // the entry has left
+   EXPECT_EQ(entity->busSpeedBitsIs(Megahertz(20), 5)->bitPattern(), 5);
 }
 
 /// The names of the ids from 0x102 on are these, and every other id is the framework's to answer.

@@ -144,6 +144,29 @@ TEST(Convergence, ARowReplacedThroughItsEntryReachesTheReplicaUnderItsKey) {
    closeAndUntangle(*replica);
 }
 
+/// An engine and a topology, each with a member to change, and a replica of both.
+class Replicated : public testing::Test {
+ protected:
+   Replicated() {
+      source->publish(engine);
+      source->publish(topology);
+   }
+   ~Replicated() override { closeAndUntangle(*replica); }
+
+   /// Moves all that the source owes, and expects the two ends to hold the same graph.
+   void expectAlike() {
+      pump(*source, *replica);
+      EXPECT_THAT(stateOf(*replica), testing::ContainerEq(stateOf(*source)));
+   }
+
+   Ptr<Demuxer> const source = Demuxer::source("replica", 64 * 1024);
+   Ptr<Demuxer> const replica = Demuxer::replica("source");
+   Ptr<Engine> const engine = engineFactory("engine");
+   Ptr<Accelerator> const accel = engine->accelIs(Hardware::TirvoAccelId(1), 0, nullptr);
+   Ptr<Topology> const topology = topologyFactory("topology");
+   Ptr<TopologyNode> const node = topology->nodeIs(Cell::CellId(1));
+};
+
 /// A table as a host sees it: its size, what a walk yields, and the bits chosen for a few speeds.
 std::vector<std::string> tableOf(Accelerator const& accel) {
    std::vector<std::string> seen{"size " + std::to_string(accel.busSpeedBitsMap().size())};
@@ -155,56 +178,41 @@ std::vector<std::string> tableOf(Accelerator const& accel) {
    return seen;
 }
 
-TEST(Convergence, AnEntryEmptiedByItsOwnRemovalLeavesBothEndsAlikeOnceNotified) {
+TEST_F(Replicated, AnEntryEmptiedByItsOwnRemovalLeavesBothEndsAlikeOnceNotified) {
    using Units::Megahertz;
-   auto const source = Demuxer::source("replica", 64 * 1024);
-   auto const replica = Demuxer::replica("source");
-   auto const engine = engineFactory("engine");
-   source->publish(engine);
-   auto const accel = engine->accelIs(Hardware::TirvoAccelId(1), 0, nullptr);
    accel->busSpeedBitsIs(Megahertz(50), 1);
    accel->busSpeedBitsIs(Megahertz(60), 2);
    pump(*source, *replica);
    auto const copy = replica->root<Engine>("engine")->accel(Hardware::TirvoAccelId(1));
-   auto const expectAlike = [&] {
-      pump(*source, *replica);
+   auto const expectSameTable = [&] {
+      expectAlike();
       EXPECT_THAT(tableOf(*copy), testing::ElementsAreArray(tableOf(*accel)));
-      EXPECT_THAT(stateOf(*replica), testing::ContainerEq(stateOf(*source)));
    };
 
    // Emptied and told.
    accel->busSpeedBitsMap().find(Megahertz(50))->busSpeedBitsDel();
    accel->busSpeedBitsNotify(Megahertz(50));
-   expectAlike();
+   expectSameTable();
    EXPECT_EQ(copy->busSpeedBitsMap().size(), 1u);
 
    // Emptied and filled again by the table's own setter, which tells the key.
    accel->busSpeedBitsMap().find(Megahertz(60))->busSpeedBitsDel();
    EXPECT_EQ(accel->busSpeedBitsIs(Megahertz(60), 3)->bitPattern(), 3);
-   expectAlike();
+   expectSameTable();
    EXPECT_EQ(copy->bitsFromBusSpeed(Megahertz(65)), 3);
-   closeAndUntangle(*replica);
 }
 
-TEST(Convergence, AReferenceEntryRefusesNullAndBothEndsKeepWhatItHeld) {
-   auto const source = Demuxer::source("replica", 64 * 1024);
-   auto const replica = Demuxer::replica("source");
-   auto const topology = topologyFactory("topology");
-   source->publish(topology);
-   auto const node = topology->nodeIs(Cell::CellId(1));
+TEST_F(Replicated, AReferenceEntryRefusesNullAndBothEndsKeepWhatItHeld) {
    auto const bus = node->mdioIs("bus");
    auto const mux = node->muxIs("mux");
-   auto const device = node->deviceIs("phy", PortAddr(3));
    auto const upstream = mux->newUpstreamBus(MuxBusId(3), bus);
    mux->upstreamBusNotify(MuxBusId(3));
-   auto const attached = bus->newDevice(device);
+   auto const attached = bus->newDevice(node->deviceIs("phy", PortAddr(3)));
    bus->deviceNotify(PortAddr(3));
    pump(*source, *replica);
-
    auto const copy = replica->root<Topology>("topology")->node(Cell::CellId(1));
-   auto const expectAlike = [&] {
-      pump(*source, *replica);
-      EXPECT_THAT(stateOf(*replica), testing::ContainerEq(stateOf(*source)));
+   auto const expectSameEntries = [&] {
+      expectAlike();
       EXPECT_EQ(copy->mux("mux")->upstreamBus(MuxBusId(3)), copy->mdio("bus"));
       EXPECT_EQ(copy->mdio("bus")->device(PortAddr(3)), copy->device("phy"));
       EXPECT_EQ(copy->mdio("bus")->deviceMap().size(), 1u);
@@ -212,14 +220,13 @@ TEST(Convergence, AReferenceEntryRefusesNullAndBothEndsKeepWhatItHeld) {
 
    EXPECT_THROW(upstream->valueIs(nullptr), Vek::RangeException);
    mux->upstreamBusNotify(MuxBusId(3));
-   expectAlike();
+   expectSameEntries();
 
    ASSERT_THROW(attached->valueIs(nullptr), Vek::RangeException);
    ASSERT_THROW(attached->valueIs(node->deviceIs("far", PortAddr(5))), Vek::RangeException);
    bus->deviceNotify(PortAddr(3));
    bus->deviceNotify(PortAddr(5));
-   expectAlike();
-   closeAndUntangle(*replica);
+   expectSameEntries();
 }
 
 unsigned setting(char const* name, unsigned otherwise) {

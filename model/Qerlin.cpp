@@ -80,6 +80,11 @@ Bus::~Bus() {
    tearDown();
 }
 
+void Bus::VekDevice::valueIs(Ptr<Device> device) {
+   requireEntryValue<Description::DeviceAttr>(*this, device);
+   device_ = std::move(device);
+}
+
 Ptr<Device> Bus::device(PortAddr portAddr) const {
    return lookUp<Description::DeviceAttr>(*this, portAddr);
 }
@@ -99,7 +104,7 @@ void Bus::deviceDelAll() {
    removeAll<Description::DeviceAttr>(*this);
 }
 void Bus::deviceNotify(PortAddr portAddr) {
-   notifyObservers<Description::DeviceAttr>(*this, portAddr);
+   notifyKey<Description::DeviceAttr>(*this, portAddr);
 }
 
 BusId Bus::mdioId(Ptr<Master> const& master) const {
@@ -121,7 +126,7 @@ void Bus::mdioIdDelAll() {
    removeAll<Description::MdioIdAttr>(*this);
 }
 void Bus::mdioIdNotify(Ptr<Master> const& master) {
-   notifyObservers<Description::MdioIdAttr>(*this, master);
+   notifyKey<Description::MdioIdAttr>(*this, master);
 }
 
 Ptr<Fru::ConnectionEndpoint> Bus::connectionEndpoint(unsigned id) const {
@@ -143,13 +148,17 @@ void Bus::connectionEndpointDelAll() {
    removeAll<Description::ConnectionEndpointAttr>(*this);
 }
 void Bus::connectionEndpointNotify(unsigned id) {
-   notifyObservers<Description::ConnectionEndpointAttr>(*this, id);
+   notifyKey<Description::ConnectionEndpointAttr>(*this, id);
 }
 
 Mux::Mux(Name name) : ModelEntity(std::move(name)) {}
 
 Mux::~Mux() {
    tearDown();
+}
+
+void Mux::VekUpstreamBus::requireValue(Ptr<Bus> const& bus) const {
+   requireEntryValue<Description::UpstreamBusAttr>(*this, bus);
 }
 
 Ptr<Bus> Mux::upstreamBus(MuxBusId id) const {
@@ -171,7 +180,7 @@ void Mux::upstreamBusDelAll() {
    removeAll<Description::UpstreamBusAttr>(*this);
 }
 void Mux::upstreamBusNotify(MuxBusId id) {
-   notifyObservers<Description::UpstreamBusAttr>(*this, id);
+   notifyKey<Description::UpstreamBusAttr>(*this, id);
 }
 
 TopologyNode::TopologyNode(Cell::CellId cellId) : ModelEntity(Name()), cellId_(cellId) {}
@@ -199,7 +208,7 @@ void TopologyNode::mdioDelAll() {
    removeAll<Description::MdioAttr>(*this);
 }
 void TopologyNode::mdioNotify(Name name) {
-   notifyObservers<Description::MdioAttr>(*this, name);
+   notifyKey<Description::MdioAttr>(*this, name);
 }
 
 Ptr<Mux> TopologyNode::mux(Name name) const {
@@ -221,7 +230,7 @@ void TopologyNode::muxDelAll() {
    removeAll<Description::MuxAttr>(*this);
 }
 void TopologyNode::muxNotify(Name name) {
-   notifyObservers<Description::MuxAttr>(*this, name);
+   notifyKey<Description::MuxAttr>(*this, name);
 }
 
 Ptr<AccelBlock> TopologyNode::accelBlock(TirvoAccelId id) const {
@@ -243,7 +252,7 @@ void TopologyNode::accelBlockDelAll() {
    removeAll<Description::AccelBlockAttr>(*this);
 }
 void TopologyNode::accelBlockNotify(TirvoAccelId id) {
-   notifyObservers<Description::AccelBlockAttr>(*this, id);
+   notifyKey<Description::AccelBlockAttr>(*this, id);
 }
 
 Ptr<Device> TopologyNode::device(Name name) const {
@@ -265,7 +274,7 @@ void TopologyNode::deviceDelAll() {
    removeAll<Description::DeviceAttr>(*this);
 }
 void TopologyNode::deviceNotify(Name name) {
-   notifyObservers<Description::DeviceAttr>(*this, name);
+   notifyKey<Description::DeviceAttr>(*this, name);
 }
 
 Topology::Topology(Name name) : ModelEntity(std::move(name)) {}
@@ -293,7 +302,7 @@ void Topology::nodeDelAll() {
    removeAll<Description::NodeAttr>(*this);
 }
 void Topology::nodeNotify(Cell::CellId cellId) {
-   notifyObservers<Description::NodeAttr>(*this, cellId);
+   notifyKey<Description::NodeAttr>(*this, cellId);
 }
 
 Ptr<Topology> topologyFactory(Name name) {

@@ -19,7 +19,8 @@
 //                   meanwhile is removed too if its place is still to come. One that an observer makes again
 //                   under the key just removed takes the removed one's place, which the walk has passed, and
 //                   stays.
-//    xNotify(key)   calls onX(key) on the observers
+//    xNotify(key)   calls onX(key) on the observers; an emptied bus-speed entry of the key leaves first
+//                   (model/QerlinAccel.h)
 //
 // An owning collection makes its members and is their parent until they are removed; a removed member lives on
 // while somebody holds it. A dying owner removes its members with notification, in the walk of xDelAll(), then
@@ -115,8 +116,9 @@ class VEK_EXPORT Bus : public ModelEntity<Bus>, public Vek::HashMapLink<Bus> {
       explicit VekDevice(Vek::Ptr<Device> device) : device_(std::move(device)) {}
       PortAddr fwkKey() const { return device_->portAddr(); }
       Vek::Ptr<Device> const& value() const { return device_; }
-      /// The device must have the same port address. Tells nobody.
-      void valueIs(Vek::Ptr<Device> device) { device_ = std::move(device); }
+      /// Tells nobody. A null device, or one at another port address, raises the range exception and changes
+      /// nothing.
+      void valueIs(Vek::Ptr<Device> device);
 
     private:
       Vek::Ptr<Device> device_;
@@ -184,6 +186,8 @@ class VEK_EXPORT Mux : public ModelEntity<Mux, Master>, public Vek::HashMapLink<
    class VekUpstreamBus : public Vek::MapEntry<VekUpstreamBus, MuxBusId, Vek::Ptr<Bus>> {
     public:
       using MapEntry::MapEntry;
+      /// valueIs() takes no null bus: it raises the range exception.
+      void requireValue(Vek::Ptr<Bus> const& bus) const;
    };
 
    using UpstreamBusMap = Vek::HashMap<VekUpstreamBus, MuxBusId, Bus>;

@@ -19,13 +19,7 @@ Ptr<MdioBusSpeedBits> Accelerator::VekBusSpeedBits::newBusSpeedBits(Units::Megah
 
 Ptr<MdioBusSpeedBits> Accelerator::VekBusSpeedBits::busSpeedBitsIs(Units::Megahertz const& busSpeed,
                                                                    unsigned char bitPattern) {
-   // A row under another speed than its key would be filed under its own speed on a replica. The speed must
-   // stand where the key does in the table's order, which takes -0.0 for 0.0 and a NaN for a NaN.
-   using Order = Vek::KeyTraits<Units::Megahertz>;
-   if (Order::less(busSpeed, key_) || Order::less(key_, busSpeed))
-      Vek::throwRangeException("busSpeed " + Units::valueToStrep(busSpeed) + " under the key " +
-                               Units::valueToStrep(key_) +
-                               " of Hardware::Mdio::Accelerator::busSpeedBits not allowed");
+   requireEntryKey<Description::BusSpeedBitsAttr>(key_, busSpeed);
    if (!row_ || row_->bitPattern() != bitPattern || row_->busSpeed() != busSpeed) {
       Ptr<MdioBusSpeedBits> const replaced = busSpeedBitsDel();
       row_ = newBusSpeedBits(key_, bitPattern);
@@ -78,7 +72,7 @@ void Accelerator::busSpeedBitsDelAll() {
    removeAll<Description::BusSpeedBitsAttr>(*this);
 }
 void Accelerator::busSpeedBitsNotify(Units::Megahertz const& busSpeed) {
-   notifyObservers<Description::BusSpeedBitsAttr>(*this, busSpeed);
+   notifyKey<Description::BusSpeedBitsAttr>(*this, busSpeed);
 }
 
 int Accelerator::bitsFromBusSpeed(Units::Megahertz const& speed) const {
@@ -122,7 +116,7 @@ void Engine::accelDelAll() {
    removeAll<Description::AccelAttr>(*this);
 }
 void Engine::accelNotify(TirvoAccelId id) {
-   notifyObservers<Description::AccelAttr>(*this, id);
+   notifyKey<Description::AccelAttr>(*this, id);
 }
 
 void Engine::agentIdIs(TirvoAgentId agentId) {

@@ -41,7 +41,8 @@ class VEK_EXPORT Accelerator : public ModelEntity<Accelerator>, public Vek::Hash
       /// The entry's row, made or replaced unless it has these values, and parented like the one it replaces.
       /// A speed other than the key's raises the range exception and changes nothing.
       Vek::Ptr<MdioBusSpeedBits> busSpeedBitsIs(Units::Megahertz const& busSpeed, unsigned char bitPattern);
-      /// Empties the entry and returns its row, without a parent.
+      /// Empties the entry and returns its row, without a parent. An emptied entry stays in its table until
+      /// the accelerator's busSpeedBitsIs fills it again, or its busSpeedBitsNotify of the key takes it out.
       Vek::Ptr<MdioBusSpeedBits> busSpeedBitsDel();
 
     private:
@@ -71,13 +72,16 @@ class VEK_EXPORT Accelerator : public ModelEntity<Accelerator>, public Vek::Hash
    /// The table of bus speeds, whose rows the accelerator owns.
    BusSpeedBitsMap const& busSpeedBitsMap() const { return busSpeedBits_; }
    Vek::Ptr<MdioBusSpeedBits> busSpeedBits(Units::Megahertz const& busSpeed) const;
-   /// An existing row is returned as it is, whatever its pattern. A NaN matches no row, so each call adds one
-   /// that only an iterator reaches and that is not replicated.
+   /// An existing row is returned as it is, whatever its pattern. An entry that its own busSpeedBitsDel() has
+   /// emptied is given a new row, and notified like a new one. A NaN matches no row, so each call adds one that
+   /// only an iterator reaches and that is not replicated.
    Vek::Ptr<MdioBusSpeedBits> busSpeedBitsIs(Units::Megahertz const& busSpeed, unsigned char bitPattern);
    Vek::Ptr<VekBusSpeedBits> newBusSpeedBits(Units::Megahertz const& busSpeed, unsigned char bitPattern);
    Vek::Ptr<MdioBusSpeedBits> busSpeedBitsDel(Units::Megahertz const& busSpeed);
    Vek::Ptr<MdioBusSpeedBits> busSpeedBitsDel(BusSpeedBitsMap::Iterator& at);
    void busSpeedBitsDelAll();
+   /// An entry of the key that its own busSpeedBitsDel() has emptied leaves the table first, so that the
+   /// observers hear of its removal; a replica drops the key too.
    void busSpeedBitsNotify(Units::Megahertz const& busSpeed);
 
    /// The pattern of the largest listed speed above -1.0 and not above `speed`, or -1 when there is none.

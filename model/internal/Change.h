@@ -77,6 +77,45 @@ typename A::Key keyOf(typename A::Value const& entity) {
    return valueOf<typename A::KeyAttribute>(*entity);
 }
 
+/// An entry whose member's key attribute is its key keeps that key for as long as it lives: the table has it
+/// where the key belongs and would not find it under another, and a peer would file its member under the
+/// member's own. So an entry's own setter takes only a member with a key that stands where the entry's does in
+/// the table's order (which takes -0.0 for 0.0 and a NaN for a NaN); another raises the range exception.
+template <hasKeyAttribute A>
+void requireEntryKey(typename A::Key const& entryKey, typename A::Key const& key) {
+   using Order = Vek::KeyTraits<typename A::Key>;
+   using Vek::valueToStrep;
+   if (Order::less(key, entryKey) || Order::less(entryKey, key))
+      Vek::throwRangeException(Vek::String8(A::KeyAttribute::name) + " " + valueToStrep(key) +
+                               " under the key " + valueToStrep(entryKey) + " of " +
+                               Vek::String8(A::Owner::fwkTypeName) + "::" + A::name + " not allowed");
+}
+
+/// What a reference entry's own setter may give it: what the collection's own setter would keep in an entry,
+/// an entity, at the entry's key if the collection files entities by their key attribute. Anything else raises
+/// the range exception before the entry changes. The collection's setters come here too, where it always
+/// passes.
+template <isA<Kind::References> A>
+void requireEntryValue(typename A::Element const& entry, typename A::Value const& entity) {
+   requireEntity<A>(entity);
+   if constexpr (hasKeyAttribute<A>)
+      if (entry.value()) // an entry that a host has made of null has no key, and no table takes it
+         requireEntryKey<A>(entry.fwkKey(), keyOf<A>(entity));
+}
+
+/// A's elements are entries that each hold one member, rather than the members themselves. Such an entry is
+/// empty once its own operation has let go of its member.
+template <class A>
+concept ownsThroughEntries = isA<A, Kind::Owning> && !std::same_as<typename A::Element, typename A::Member>;
+
+template <isA<Kind::Owning> A>
+bool isEmptied(typename A::Element const& element) {
+   if constexpr (ownsThroughEntries<A>)
+      return !element.value();
+   else
+      return false;
+}
+
 /// Makes an element and inserts it, behind any with an equal key. Nobody is notified.
 template <isA<Kind::Collection> A, class... Arguments>
 Vek::Ptr<typename A::Element> insertNew(typename A::Owner& owner, Arguments const&... arguments) {
@@ -165,9 +204,12 @@ void requireSameArgument(typename P::Owner const& member, typename P::Value cons
                                    " than the current value of " + valueToStrep(current) + " not allowed");
 }
 
+/// An entry that its own operation has emptied counts as absent: it is given a new member where it stands, and
+/// the key is notified.
 template <isA<Kind::Owning> A, class... Fixed>
 typename A::Value findOrCreate(typename A::Owner& owner, typename A::Key const& key, Fixed const&... fixed) {
-   if (auto* const existing = mapOf<A>(owner).find(key)) {
+   auto* const existing = mapOf<A>(owner).find(key);
+   if (existing && !isEmptied<A>(*existing)) {
       Vek::ValidPtr<typename A::Member> member = A::Map::valueOf(*existing);
       if constexpr (A::refusesOtherArguments)
          [&]<class KeyArgument, class... P>(TypeList<KeyArgument, P...>) {
@@ -175,9 +217,27 @@ typename A::Value findOrCreate(typename A::Owner& owner, typename A::Key const& 
          }(typename A::Arguments());
       return member;
    }
-   auto member = A::Map::valueOf(*insertNew<A>(owner, key, fixed...));
+   typename A::Value member;
+   if constexpr (ownsThroughEntries<A>)
+      if (existing)
+         member = A::fill(*existing, key, fixed...);
+   if (!existing)
+      member = A::Map::valueOf(*insertNew<A>(owner, key, fixed...));
    notifyObservers<A>(owner, key);
    return member;
+}
+
+/// xNotify. An entry under the key that its own operation has emptied leaves the collection first, without a
+/// notification of its own. So the observers, the log among them, hear of the key as removed, and a peer that
+/// drops the key holds what the source does.
+template <isA<Kind::Collection> A>
+void notifyKey(typename A::Owner& owner, typename A::Key const& key) {
+   if constexpr (ownsThroughEntries<A>) {
+      auto& map = owner.*A::storage;
+      for (auto* emptied = map.find(key); emptied && isEmptied<A>(*emptied); emptied = map.find(key))
+         disown<A>(*map.remove(emptied));
+   }
+   notifyObservers<A>(owner, key);
 }
 
 /// Sets the entry of a reference collection or a value map.

@@ -91,7 +91,9 @@ struct OwningCollection : Collection<X, Map, id>, Kind::Owning {
       return Vek::make<Member>(key, fixed...);
    }
    /// Tells an element that is an entry holding its member, rather than the member itself, whose collection
-   /// it is in: the owner, or null once it has left.
+   /// it is in: the owner, or null once it has left. Such a collection also adds `fill(entry, key, fixed...)`,
+   /// which makes the entry's member and returns it: makeElement uses it, and find-or-create to fill an entry
+   /// that its own operation has emptied.
    static void entryOwnerIs(typename Map::Element&, X*) {}
 };
 

@@ -41,8 +41,12 @@ struct Accelerator::Description : EntityDescription {
       static constexpr bool refusesOtherArguments = false;
       static Vek::Ptr<VekBusSpeedBits> makeElement(Units::Megahertz const& busSpeed, unsigned char bitPattern) {
          auto entry = Vek::make<VekBusSpeedBits>(busSpeed);
-         entry->busSpeedBitsIs(busSpeed, bitPattern);
+         fill(*entry, busSpeed, bitPattern);
          return entry;
+      }
+      static Vek::Ptr<MdioBusSpeedBits> fill(VekBusSpeedBits& entry, Units::Megahertz const& busSpeed,
+                                             unsigned char bitPattern) {
+         return entry.busSpeedBitsIs(busSpeed, bitPattern);
       }
       /// So that a row that the entry makes later has the accelerator as its parent too.
       static void entryOwnerIs(VekBusSpeedBits& entry, Accelerator* owner) { entry.owner_ = owner; }

@@ -253,6 +253,91 @@ TEST(Convergence, AnAdapterSwitchedOnAgainCatchesUpWithWhatItsEntityDidMeanwhile
    }
 }
 
+/// An engine and a topology, each with a member to change, and a replica of both.
+class Replicated : public testing::Test {
+ protected:
+   Replicated() {
+      source->publish(engine);
+      source->publish(topology);
+   }
+   ~Replicated() override { closeAndUntangle(*replica); }
+
+   /// Moves all that the source owes, and expects the two ends to hold the same graph.
+   void expectAlike() {
+      pump(*source, *replica);
+      EXPECT_THAT(stateOf(*replica), testing::ContainerEq(stateOf(*source)));
+   }
+
+   Ptr<Demuxer> const source = Demuxer::source("replica", 64 * 1024);
+   Ptr<Demuxer> const replica = Demuxer::replica("source");
+   Ptr<Engine> const engine = engineFactory("engine");
+   Ptr<Accelerator> const accel = engine->accelIs(Hardware::TirvoAccelId(1), 0, nullptr);
+   Ptr<Topology> const topology = topologyFactory("topology");
+   Ptr<TopologyNode> const node = topology->nodeIs(Cell::CellId(1));
+};
+
+/// A table as a host sees it: its size, what a walk yields, and the bits chosen for a few speeds.
+std::vector<std::string> tableOf(Accelerator const& accel) {
+   std::vector<std::string> seen{"size " + std::to_string(accel.busSpeedBitsMap().size())};
+   for (auto at = accel.busSpeedBitsMap().begin(); at; ++at)
+      seen.push_back(std::to_string(at.key().value()) + " " +
+                     (at.value() ? std::to_string(at.value()->bitPattern()) : "empty"));
+   for (double const speed : {5.0, 50.0, 55.0, 65.0})
+      seen.push_back("bits " + std::to_string(accel.bitsFromBusSpeed(Units::Megahertz(speed))));
+   return seen;
+}
+
+TEST_F(Replicated, AnEntryEmptiedByItsOwnRemovalLeavesBothEndsAlikeOnceNotified) {
+   using Units::Megahertz;
+   accel->busSpeedBitsIs(Megahertz(50), 1);
+   accel->busSpeedBitsIs(Megahertz(60), 2);
+   pump(*source, *replica);
+   auto const copy = replica->root<Engine>("engine")->accel(Hardware::TirvoAccelId(1));
+   auto const expectSameTable = [&] {
+      expectAlike();
+      EXPECT_THAT(tableOf(*copy), testing::ElementsAreArray(tableOf(*accel)));
+   };
+
+   // Emptied and told.
+   accel->busSpeedBitsMap().find(Megahertz(50))->busSpeedBitsDel();
+   accel->busSpeedBitsNotify(Megahertz(50));
+   expectSameTable();
+   EXPECT_EQ(copy->busSpeedBitsMap().size(), 1u);
+
+   // Emptied and filled again by the table's own setter, which tells the key.
+   accel->busSpeedBitsMap().find(Megahertz(60))->busSpeedBitsDel();
+   EXPECT_EQ(accel->busSpeedBitsIs(Megahertz(60), 3)->bitPattern(), 3);
+   expectSameTable();
+   EXPECT_EQ(copy->bitsFromBusSpeed(Megahertz(65)), 3);
+}
+
+TEST_F(Replicated, AReferenceEntryRefusesNullAndBothEndsKeepWhatItHeld) {
+   auto const bus = node->mdioIs("bus");
+   auto const mux = node->muxIs("mux");
+   auto const upstream = mux->newUpstreamBus(MuxBusId(3), bus);
+   mux->upstreamBusNotify(MuxBusId(3));
+   auto const attached = bus->newDevice(node->deviceIs("phy", PortAddr(3)));
+   bus->deviceNotify(PortAddr(3));
+   pump(*source, *replica);
+   auto const copy = replica->root<Topology>("topology")->node(Cell::CellId(1));
+   auto const expectSameEntries = [&] {
+      expectAlike();
+      EXPECT_EQ(copy->mux("mux")->upstreamBus(MuxBusId(3)), copy->mdio("bus"));
+      EXPECT_EQ(copy->mdio("bus")->device(PortAddr(3)), copy->device("phy"));
+      EXPECT_EQ(copy->mdio("bus")->deviceMap().size(), 1u);
+   };
+
+   EXPECT_THROW(upstream->valueIs(nullptr), Vek::RangeException);
+   mux->upstreamBusNotify(MuxBusId(3));
+   expectSameEntries();
+
+   ASSERT_THROW(attached->valueIs(nullptr), Vek::RangeException);
+   ASSERT_THROW(attached->valueIs(node->deviceIs("far", PortAddr(5))), Vek::RangeException);
+   bus->deviceNotify(PortAddr(3));
+   bus->deviceNotify(PortAddr(5));
+   expectSameEntries();
+}
+
 unsigned setting(char const* name, unsigned otherwise) {
    char const* const text = std::getenv(name);
    return text ? static_cast<unsigned>(std::atoi(text)) : otherwise;

@@ -136,6 +136,37 @@ TEST_F(MuxTest, RefusesToInsertANullBus) {
    EXPECT_EQ(log.take(), Lines());
 }
 
+/// An entry's own setter takes what the collection's setter takes: an entity, and for Bus.device one at the
+/// entry's port address, which is its key. Anything else would leave the table unable to find the entry, or a
+/// replica without it.
+TEST(ReferenceEntry, RefusesWhatItsCollectionRefusesAndChangesNothing) {
+   auto const mux = makeSample<Mux>();
+   auto const bus = makeSample<Bus>();
+   auto const device = make<Device>("phy", PortAddr(3));
+   auto const upstream = mux->newUpstreamBus(MuxBusId(3), bus);
+   auto const attached = bus->newDevice(device);
+
+   EXPECT_RAISES(upstream->valueIs(nullptr), RangeException,
+                 "null _upstreamBus parameter to mutator for Hardware::Mdio::Mux::upstreamBus not allowed");
+   ASSERT_EQ(upstream->value(), bus);
+   EXPECT_RAISES(attached->valueIs(nullptr), RangeException,
+                 "null _device parameter to mutator for Hardware::Mdio::Bus::device not allowed\"");
+   ASSERT_EQ(attached->value(), device);
+   EXPECT_RAISES(attached->valueIs(make<Device>("far", PortAddr(5))), RangeException,
+                 "portAddr 5 under the key 3 of Hardware::Mdio::Bus::device not allowed");
+   ASSERT_EQ(attached->value(), device);
+   EXPECT_EQ(mux->upstreamBus(MuxBusId(3)), bus);
+   EXPECT_EQ(bus->device(PortAddr(3)), device);
+   EXPECT_EQ(bus->device(PortAddr(5)), nullptr);
+
+   auto const twin = make<Device>("twin", PortAddr(3));
+   auto const other = makeSample<Bus>();
+   attached->valueIs(twin);
+   upstream->valueIs(other);
+   EXPECT_EQ(bus->device(PortAddr(3)), twin);
+   EXPECT_EQ(mux->upstreamBus(MuxBusId(3)), other);
+}
+
 using EngineTest = Recorded<Engine>;
 
 TEST_F(EngineTest, SettersNotifyOfChangesOnly) {
@@ -292,9 +323,29 @@ TEST_F(AcceleratorTest, AnEmptiedEntryKeepsItsKeyAndYieldsNothing) {
 
    EXPECT_EQ(entity->busSpeedBits(Megahertz(20)), nullptr);
    EXPECT_EQ(bitsFor(25), 1);
-   EXPECT_RAISES(entity->busSpeedBitsIs(Megahertz(20), 2), RangeException, "null ValidPtr");
    entity->busSpeedBitsDelAll();
    EXPECT_EQ(log.take(), (Lines{"busSpeedBits 20", "busSpeedBits 10"}));
+}
+
+TEST_F(AcceleratorTest, TheTableFillsAnEmptiedEntryAndDropsItOnceItsKeyIsNotified) {
+   entity->newBusSpeedBits(Megahertz(10), 1);
+   auto const entry = entity->newBusSpeedBits(Megahertz(20), 2);
+   entry->busSpeedBitsDel();
+   auto const row = entity->busSpeedBitsIs(Megahertz(20), 3);
+   EXPECT_EQ(entry->value(), row);
+   EXPECT_EQ(row->parent(), entity);
+   EXPECT_EQ(bitsFor(25), 3);
+   EXPECT_EQ(log.take(), Lines{"busSpeedBits 20"});
+
+   entry->busSpeedBitsDel();
+   recorder->then = [&] { EXPECT_EQ(entity->busSpeedBitsMap().find(Megahertz(20)), nullptr); };
+   entity->busSpeedBitsNotify(Megahertz(20));
+   recorder->then = [] {};
+   EXPECT_EQ(log.take(), Lines{"busSpeedBits 20"});
+   EXPECT_EQ(entity->busSpeedBitsMap().size(), 1u);
+   EXPECT_EQ(bitsFor(25), 1);
+   EXPECT_EQ(entry->busSpeedBitsIs(Megahertz(20), 4)->parent(), nullptr); // the entry has left
+   EXPECT_EQ(entity->busSpeedBitsIs(Megahertz(20), 5)->bitPattern(), 5);
 }
 
 /// The names of the ids from 0x102 on are these, and every other id is the framework's to answer.

@@ -124,6 +124,17 @@ TEST_F(Operations, OwningCollections) {
    EXPECT_EQ(accel->busSpeedBits(Megahertz(2.5)), row);
 }
 
+TEST_F(Operations, AnInsertFillsAnEntryThatItsOwnRemovalEmptied) {
+   accel->busSpeedBitsMap().find(Megahertz(2.5))->busSpeedBitsDel();
+   Wrapper const a = wrap(accel), speed = wrap(Megahertz(2.5));
+   expectSteps({
+         {a, "busSpeedBits", Op::get, speed, none, "none"},
+         {a, "busSpeedBits", Op::set, none, list(speed, byte(7)), "MdioBusSpeedBits e/5/busSpeedBits"},
+         {a, "busSpeedBits", Op::count, none, none, "U32 1"},
+   });
+   EXPECT_EQ(accel->bitsFromBusSpeed(Megahertz(3)), 7);
+}
+
 TEST_F(Operations, ReferenceCollectionsAndMaps) {
    Wrapper const b = wrap(bus), m = wrap(mux), three = wrap(PortAddr(3)), one = wrap(MuxBusId(1));
    expectSteps({

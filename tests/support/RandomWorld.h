@@ -209,6 +209,34 @@ inline void RandomWorld::changeAttribute() {
             refused([&] { entry.busSpeedBitsIs(asked, key<unsigned char>()); });
          accel->busSpeedBitsNotify(ownSpeed);
       }},
+      // An entry changed through its own setters, which take what the collection's would, and then told.
+      {accel && !accel->busSpeedBitsMap().empty(), 3, [&] {
+         auto& entry = anyOf(accel->busSpeedBitsMap());
+         Units::Megahertz const ownSpeed = entry.fwkKey();
+         entry.busSpeedBitsDel();
+         if (below(2))
+            watched(accel->busSpeedBitsIs(ownSpeed, key<unsigned char>()));
+         accel->busSpeedBitsNotify(ownSpeed);
+      }},
+      {mux && !mux->upstreamBusMap().empty(), 3, [&] {
+         auto& entry = anyOf(mux->upstreamBusMap());
+         MuxBusId const id = entry.fwkKey();
+         if (auto const other = anyOrNull<Bus>())
+            entry.valueIs(other);
+         else
+            refused([&] { entry.valueIs(nullptr); });
+         mux->upstreamBusNotify(id);
+      }},
+      {bus && !bus->deviceMap().empty(), 3, [&] {
+         auto& entry = anyOf(bus->deviceMap());
+         PortAddr const portAddr = entry.fwkKey();
+         auto const other = anyOrNull<Device>();
+         if (other && other->portAddr() == portAddr)
+            entry.valueIs(other);
+         else
+            refused([&] { entry.valueIs(other); });
+         bus->deviceNotify(portAddr);
+      }},
       // The null of each collection that takes one, inserted silently where its key is free and then told.
       {bus && !bus->mdioIdMap().find(nullptr), 2, [&] {
          bus->newMdioId(nullptr, key<BusId>());

@@ -67,14 +67,6 @@ class Reporter : public Vek::ReactorOf<BaseWrapper<X>, X, Adapter<X>> {
 
    void onIsNondestructing() { report<NondestructingAttr<X>>(); }
 
-   /// Switching off forgets what is pending, the counts with it: no change from before reaches the listener
-   /// later, and a change heard later is not taken for a second one of a collection.
-   void hasNotificationActiveIs(bool active) override {
-      if (Adapter<X>* const adapter = this->notifiee().ptr(); adapter && !active)
-         forEach(AttributesOf<X, Kind::Collection>(), [&]<class A>(A) { adapter->*A::pendingCount = 0; });
-      Base::hasNotificationActiveIs(active);
-   }
-
    void handleNotification(Vek::ActivityConfig* activity) override {
       using Attributes = AttributesOf<X, Kind::Notifying>;
       Vek::AttributeId const pending = this->pendingAttrId();
@@ -93,6 +85,14 @@ class Reporter : public Vek::ReactorOf<BaseWrapper<X>, X, Adapter<X>> {
    }
 
  protected:
+   /// Switching off forgets the counts with the rest of what is pending, so that a change heard later is not
+   /// taken for a second one of a collection.
+   void vekForgetPending() override {
+      if (Adapter<X>* const adapter = this->notifiee().ptr())
+         forEach(AttributesOf<X, Kind::Collection>(), [&]<class A>(A) { adapter->*A::pendingCount = 0; });
+      Base::vekForgetPending();
+   }
+
    /// A change of isNondestructing is deferred like any other, but no listener hears of it.
    template <isA<Kind::Scalar> A>
    void report() {

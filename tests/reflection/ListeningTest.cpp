@@ -209,6 +209,30 @@ TEST_F(Deferring, WhatAnExceptionCutsOffWaitsForTheNextRun) {
    EXPECT_THAT(run(), ElementsAre("ready", "device[Name 'd']"));
 }
 
+TEST_F(Deferring, WhatAnExceptionCutsOffWhileTheActivityIsGivenUpComesWithTheNextChange) {
+   Wrapper const wrapper = defer(engine);
+   engine->agentIdIs(TirvoAgentId(1));
+   engine->readyIs(true);
+   heard.then = [] { throw std::runtime_error("listener"); };
+   EXPECT_THROW(wrapper->activityIs(nullptr), std::runtime_error);
+   EXPECT_THAT(heard(), ElementsAre("agentId"));
+   // Several attributes were waiting, so each scalar is reported again, changed or not.
+   engine->accelIs(TirvoAccelId(1), 0, nullptr);
+   EXPECT_THAT(heard(), ElementsAre("accel[TirvoAccelId 1]", "agentId", "ready"));
+   engine->readyIs(false);
+   EXPECT_THAT(heard(), ElementsAre("ready"));
+
+   // A key that waited and another of its collection heard with the rest are one change of the whole.
+   Wrapper const other = deferTwoCollections();
+   heard.then = [] { throw std::runtime_error("listener"); };
+   EXPECT_THROW(other->activityIs(nullptr), std::runtime_error);
+   EXPECT_THAT(heard(), ElementsAre("mdio[Name 'b']"));
+   node->deviceIs("e", PortAddr(2));
+   EXPECT_THAT(heard(), ElementsAre("device"));
+   node->deviceIs("f", PortAddr(3));
+   EXPECT_THAT(heard(), ElementsAre("device[Name 'f']"));
+}
+
 TEST_F(Deferring, AWrapperThatIsSwitchedOffForgetsWhatWaits) {
    Wrapper const wrapper = defer(engine);
    engine->accelDel(TirvoAccelId(5));
@@ -233,6 +257,43 @@ TEST_F(Deferring, AWrapperThatIsSwitchedOffForgetsWhatWaits) {
    EXPECT_THAT(run(), IsEmpty());
    engine->accelDel(TirvoAccelId(2));
    EXPECT_THAT(run(), ElementsAre("accel[TirvoAccelId 2]"));
+}
+
+TEST_F(Deferring, AWrapperSwitchedOffAndOnDuringADeliveryHearsNothingMoreFromBefore) {
+   Wrapper const wrapper = defer(engine);
+   auto const offAndOn = [&] {
+      wrapper->hasNotificationActiveIs(false);
+      wrapper->hasNotificationActiveIs(true);
+   };
+   engine->agentIdIs(TirvoAgentId(1));
+   engine->readyIs(true);
+   heard.then = offAndOn;
+   EXPECT_THAT(run(), ElementsAre("agentId"));
+   ASSERT_TRUE(wrapper->hasNotificationActive());
+   EXPECT_THAT(run(), IsEmpty());
+
+   // A change made once it is on again is heard, at once since the delivery is under way.
+   engine->accelDel(TirvoAccelId(5));
+   engine->agentIdIs(TirvoAgentId(2));
+   heard.then = [&] {
+      offAndOn();
+      engine->readyIs(false);
+   };
+   EXPECT_THAT(run(), ElementsAre("accel[TirvoAccelId 5]", "ready"));
+   EXPECT_THAT(run(), IsEmpty());
+
+   // Nor is anything of the delivery owed again when the listener throws as well.
+   engine->agentIdIs(TirvoAgentId(3));
+   engine->readyIs(true);
+   heard.then = [&] {
+      offAndOn();
+      throw std::runtime_error("listener");
+   };
+   EXPECT_THROW(activity->run(), std::runtime_error);
+   EXPECT_THAT(heard(), ElementsAre("agentId"));
+   EXPECT_THAT(run(), IsEmpty());
+   engine->readyIs(false);
+   EXPECT_THAT(run(), ElementsAre("ready"));
 }
 
 TEST_F(Deferring, AWrapperBackFromBeingAZombieHearsNothingUntilSwitchedOn) {

@@ -23,6 +23,13 @@ void ActivitySm::activityIs(Ptr<ActivityConfig> const& activity) {
       updateQueue();
 }
 
+void ActivitySm::taken() {
+   if (activity_)
+      updateQueue();
+   else
+      serve();
+}
+
 void ActivitySm::updateQueue() noexcept {
    if (!defers() || !mayDeliver() || wrapper_.pendingAttrId() == GenericIf::Pending::none)
       leaveQueue();
@@ -42,13 +49,15 @@ void ActivitySm::serve() {
    bool finished = false;
    leaveQueue();
    beingServed_ = true;
+   servedSince_ = wrapper_.switchOffs_;
    ScopeExit const done([&] {
-      beingServed_ = false;
       // A delivery of many attributes that an exception cut short is owed again, or the later ones would go
-      // unheard; unless the wrapper was switched off meanwhile, which forgets what was owed. A listener that
-      // switches it off ends the delivery without an exception.
+      // unheard; unless the wrapper has been switched off since it began, even if it is on again: what it had
+      // left is from before, and forgotten. A listener that switches it off ends the delivery (redispatch)
+      // without an exception.
       if (!finished && mayDeliver() && (pending == Pending::several || pending == Pending::everything))
          wrapper_.pendingAttrIdIs(pending);
+      beingServed_ = false;
       updateQueue();
    });
    wrapper_.handleNotification(activity_.ptr());

@@ -67,27 +67,29 @@ void GenericIf::activityIs(Ptr<ActivityConfig> const& activity) {
 }
 
 void GenericIf::hasNotificationActiveIs(bool active) {
+   bool const off = hasNotificationActive() && !active;
    NotifieeConst::hasNotificationActiveIs(active);
-   if (!active)
-      pendingAttrId_ = Pending::none;
+   if (off) {
+      ++switchOffs_;
+      vekForgetPending();
+   }
    if (actsm_)
       actsm_->updateQueue();
 }
 
 bool GenericIf::vekOnAttribute(AttributeId id, std::uint8_t* pendingCount) {
-   bool const deferred = actsm_ && actsm_->defers();
+   bool const taken = actsm_ && actsm_->takes();
    // A change that is delivered now has still overwritten the key of one that is waiting. Counting it has that
    // one reported as a change of the whole collection.
-   if (pendingCount && (deferred || *pendingCount > 0) &&
-       *pendingCount < std::numeric_limits<std::uint8_t>::max())
+   if (pendingCount && (taken || *pendingCount > 0) && *pendingCount < std::numeric_limits<std::uint8_t>::max())
       ++*pendingCount;
-   if (!deferred)
+   if (!taken)
       return false;
    if (pendingAttrId_ == Pending::none || id == Pending::everything)
       pendingAttrId_ = id;
    else if (pendingAttrId_ != id && pendingAttrId_ != Pending::everything)
       pendingAttrId_ = Pending::several;
-   actsm_->updateQueue();
+   actsm_->taken();
    return true;
 }
 

@@ -110,10 +110,11 @@ class VEK_EXPORT GenericIf : public PtrInterface::NotifieeConst {
    /// It runs inside the mutator, which drops its exceptions as it does any observer's.
    void listenerIs(Listener listener);
    /// With an activity, changes wait for its run() (vek/generic/ActivityConfig.h). Null ends that, and delivers
-   /// what was waiting.
+   /// what was waiting. What a listener's exception cuts off then comes with the next change that the wrapper
+   /// hears, or with the next run() of an activity that it is given first.
    void activityIs(Ptr<ActivityConfig> const& activity);
    /// A wrapper that is switched off hears nothing, and forgets what was waiting: no change made before it was
-   /// switched off reaches the listener later.
+   /// switched off reaches the listener later, even when it is switched on again during a delivery.
    void hasNotificationActiveIs(bool active) override;
    virtual void vekDoZombieReactors(bool zombie) { vekMarkedForDeletionIs(zombie); }
 
@@ -127,7 +128,8 @@ class VEK_EXPORT GenericIf : public PtrInterface::NotifieeConst {
       static constexpr AttributeId everything = -2;
    };
    /// Offers a change for later delivery. True: it is noted, in a collection's `pendingCount` too, and
-   /// handleNotification() will follow. False: the caller is to deliver it now.
+   /// handleNotification() will follow, at once when the wrapper has no activity but still owes changes from
+   /// before. False: the caller is to deliver it now.
    bool vekOnAttribute(AttributeId id, std::uint8_t* pendingCount);
    /// Delivers what is pending. The framework's own handling only forgets it: its attributes report nothing.
    virtual void handleNotification(ActivityConfig* activity);
@@ -163,10 +165,14 @@ class VEK_EXPORT GenericIf : public PtrInterface::NotifieeConst {
 
    AttributeId pendingAttrId() const { return pendingAttrId_; }
    void pendingAttrIdIs(AttributeId id) { pendingAttrId_ = id; }
+   /// What is pending is owed since the wrapper was last switched on. Switching it off forgets all of it, here
+   /// and nowhere else: the pending id, and in this hook what a derived wrapper keeps besides, such as its
+   /// collections' counts. An override calls its base's.
+   virtual void vekForgetPending() { pendingAttrId_ = Pending::none; }
    /// Null until the wrapper is first given an activity.
    ActivitySm* actsm() const { return actsm_.get(); }
    /// Asked before each attribute when several are pending: whether the delivery goes on. It does not once a
-   /// listener has switched the wrapper off.
+   /// listener has switched the wrapper off, even if it has switched it on again.
    static bool redispatch(ActivitySm* sm);
 
  private:
@@ -178,6 +184,9 @@ class VEK_EXPORT GenericIf : public PtrInterface::NotifieeConst {
    std::shared_ptr<Listener const> listener_;
    std::unique_ptr<ActivitySm> actsm_;
    AttributeId pendingAttrId_ = Pending::none;
+   /// Rises each time the wrapper is switched off. A delivery takes it when it begins: once it has changed, all
+   /// that the delivery has left is from before a switch-off, and neither delivered nor owed again.
+   std::uint32_t switchOffs_ = 0;
    bool const isConst_;
 };
 

@@ -25,12 +25,14 @@ using OwnNotifying = decltype(only<Kind::Notifying>(OwnAttributes<X>()));
 template <class X>
 class Forwarder : public Vek::ReactorNotifiee<typename X::Notifiee, EntityWrapper<X>> {
  protected:
-   /// Calls the wrapper, unless it has died or is switched off, and keeps it alive meanwhile: its listener may
-   /// release it. This observer can be on while its wrapper is off (it is switched on again when it stops being
-   /// a zombie, the wrapper is not), and a wrapper that reads as off must hear nothing.
+   /// Calls the wrapper, unless it has died, is switched off, or was switched on only after this pass began,
+   /// and keeps it alive meanwhile: its listener may release it. This observer can be on while its wrapper is
+   /// off (it is switched on again when it stops being a zombie, the wrapper is not), and a wrapper that reads
+   /// as off must hear nothing. The pass calls this observer also when it was unlinked and linked again after
+   /// the pass had begun, but then the change is from before the wrapper was switched on.
    template <class Callback>
    void forward(Callback callback) {
-      if (auto const wrapper = this->vekReactorAdapter(); wrapper && wrapper->hasNotificationActive())
+      if (auto const wrapper = this->vekReactorAdapter(); wrapper && wrapper->hearsThisPass())
          callback(*wrapper);
    }
 };

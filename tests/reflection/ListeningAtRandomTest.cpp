@@ -215,12 +215,15 @@ class World {
             sync();
             if (below(3) == 0)
                throw Thrown();
-         } else if (depth_ == 0) {
-            // Only where no mutator is under way, as in a delivery that the host has asked for. Inside a
-            // mutator's pass, a change made here would let another wrapper's listener switch it off and on
-            // before the pass reaches it, and it would then hear the first change, from before: a limit of the
-            // entity's pass over its observers, which a wrapper can't see.
+         } else if (choice < 97) {
+            // Also inside a mutator's pass, whose change another wrapper's listener may now hear first.
             change(below(entities));
+         } else {
+            // Another wrapper, which the pass under way may not have reached yet.
+            Watched& other = watched_[below(watched_.size())];
+            other.wrapper->hasNotificationActiveIs(false);
+            sync();
+            other.wrapper->hasNotificationActiveIs(true);
          }
       });
    }

@@ -127,6 +127,28 @@ TEST_F(Listening, AListenerMayThrowReplaceItselfOrReleaseWrappers) {
    EXPECT_THAT(heard(), ElementsAre("accel[TirvoAccelId 5]"));
 }
 
+TEST_F(Listening, AWrapperSwitchedOnDuringAPassHearsNothingOfItsChange) {
+   Wrapper const first = watch(engine), again = watch(engine), back = watch(engine), later = watch(engine);
+   auto const activity = Vek::make<Vek::ActivityConfig>();
+   later->activityIs(activity);
+   back->vekDoZombieReactors(true);
+   back->vekDoZombieReactors(false); // off, but its observer is linked again
+   // The pass still calls the observers that it copied, whatever the first listener does to their wrappers.
+   heard.then = [&] {
+      for (Wrapper const& wrapper : {again, later}) {
+         wrapper->hasNotificationActiveIs(false);
+         wrapper->hasNotificationActiveIs(true);
+      }
+      back->hasNotificationActiveIs(true);
+   };
+   engine->readyIs(true);
+   activity->run();
+   EXPECT_THAT(heard(), ElementsAre("ready"));
+   engine->agentIdIs(TirvoAgentId(1));
+   activity->run();
+   EXPECT_THAT(heard(), ElementsAre("agentId", "agentId", "agentId", "agentId"));
+}
+
 class Deferring : public Listening {
  protected:
    template <class X>

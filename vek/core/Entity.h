@@ -18,6 +18,28 @@ class Out;
 template <class X>
 class NotifieeOf;
 
+/// Numbers the notification passes of a thread, nested ones too, as they begin. An observer that a pass still
+/// calls although it was switched on only after the pass had begun, or was switched off and on meanwhile, can
+/// tell so: the change is from before it listened.
+class VEK_EXPORT NotificationPass {
+ public:
+   /// Begins the next pass.
+   NotificationPass() noexcept;
+   /// Goes back to the pass that this one interrupted, if any.
+   ~NotificationPass();
+   NotificationPass(NotificationPass const&) = delete;
+   NotificationPass& operator=(NotificationPass const&) = delete;
+
+   /// The newest pass that has begun on this thread, or 0 before the first.
+   static std::uint64_t newest() noexcept;
+   /// Whether the pass that calls now began after `moment`, a value of newest(). True outside any pass.
+   static bool beganAfter(std::uint64_t moment) noexcept;
+
+ private:
+   std::uint64_t* current_; // where the thread's pass under way is kept
+   std::uint64_t outer_;
+};
+
 class VEK_EXPORT Entity : public PtrInterface {
  public:
    class NotifieeConst;
@@ -145,6 +167,7 @@ class VEK_EXPORT Notifiee : public X::NotifieeConst {
 template <class Callback>
 void Entity::notifyEach(AttributeId id, Callback& callback) const {
    // An observer may release this entity: nothing of it is touched once the snapshot is taken.
+   NotificationPass const pass;
    for (SnapshotIterator<NotifieeConst> observer(notifieeList_); observer; ++observer) {
       try {
          Expect const expect(Exception::Id::any);

@@ -68,7 +68,10 @@ void GenericIf::activityIs(Ptr<ActivityConfig> const& activity) {
 
 void GenericIf::hasNotificationActiveIs(bool active) {
    bool const off = hasNotificationActive() && !active;
+   bool const on = !hasNotificationActive() && active;
    NotifieeConst::hasNotificationActiveIs(active);
+   if (on)
+      switchedOnAt_ = NotificationPass::newest();
    if (off) {
       ++switchOffs_;
       vekForgetPending();

@@ -116,6 +116,9 @@ class VEK_EXPORT GenericIf : public PtrInterface::NotifieeConst {
    /// A wrapper that is switched off hears nothing, and forgets what was waiting: no change made before it was
    /// switched off reaches the listener later, even when it is switched on again during a delivery.
    void hasNotificationActiveIs(bool active) override;
+   /// Whether the change that a notification pass tells now may reach the wrapper: it is switched on, and has
+   /// been since before the pass began. A pass that began earlier tells of a change from before.
+   bool hearsThisPass() const { return hasNotificationActive() && NotificationPass::beganAfter(switchedOnAt_); }
    virtual void vekDoZombieReactors(bool zombie) { vekMarkedForDeletionIs(zombie); }
 
    // Between an entity wrapper and the framework.
@@ -187,6 +190,8 @@ class VEK_EXPORT GenericIf : public PtrInterface::NotifieeConst {
    /// Rises each time the wrapper is switched off. A delivery takes it when it begins: once it has changed, all
    /// that the delivery has left is from before a switch-off, and neither delivered nor owed again.
    std::uint32_t switchOffs_ = 0;
+   /// The newest notification pass when the wrapper was last switched on, or made.
+   std::uint64_t switchedOnAt_ = NotificationPass::newest();
    bool const isConst_;
 };
 

@@ -177,13 +177,16 @@ enum class OnFailure {
 };
 
 /// Removes the elements one by one, in the collection's order, each with its notification. An element that an
-/// observer inserts meanwhile is removed too if its place is still to come; one that it makes again under the
-/// key just removed stands in that place and is passed over, or a walk against such an observer would never
-/// end.
+/// observer inserts meanwhile is removed too if its place is still to come, also when the observer hears of
+/// the death of an element removed just before; one that it makes again under the key just removed stands in
+/// that place and is passed over, or a walk against such an observer would never end.
 template <isA<Kind::Collection> A>
 void removeAll(typename A::Owner& owner, OnFailure const onFailure = OnFailure::raise) {
-   Vek::Ptr<Vek::Entity> const alive = &owner; // the walk needs its map, whoever lets go of the owner meanwhile
-   for (auto at = mapOf<A>(owner).begin(); at; ++at) {
+   // The walk needs its map, whoever lets go of the owner meanwhile. A dying owner's destructor walks too; its
+   // count is 0 then, but its dying bit is set and lies inside the mask of the zero test, so dropping this
+   // reference does not delete it a second time.
+   Vek::Ptr<Vek::Entity> const alive = &owner;
+   for (auto at = mapOf<A>(owner).begin(); at; at.advanceLettingGo()) {
       try {
          removeAt<A>(owner, at);
       } catch (...) {

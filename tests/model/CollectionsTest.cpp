@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <tuple>
 
@@ -32,6 +33,12 @@ struct Bystanders {
 };
 
 enum Kind { owning, referring };
+
+/// A weak observer of any object, which hears only of its death.
+struct DeathWatcher : Vek::PtrInterface::NotifieeConst {
+   void onNotifierDeath() override { atDeath(); }
+   std::function<void()> atDeath = [] {};
+};
 
 /// Gives a collection's operations the same names as every other's. The tests speak of members 0 to 7: `keyOfN`
 /// is the key of member n, and the rest are the arguments that xIs and newX take for it.
@@ -107,10 +114,33 @@ class Collection : public testing::Test {
          return true;
    }
 
+   /// Fills the collection without its second member, and lets the death of the first, which dies with the
+   /// element that the walk removes first, insert the second: at a place still to come. Returns the lines that
+   /// the walk is then to give: the second heard inserted, and removed in its turn.
+   Lines insertTheSecondAsTheFirstDies() {
+      Numbers const order = fill();
+      c.xDel(order[1]);
+      if constexpr (Vek::isPtr<Value>) // a member, or the entity that an entry refers to
+         watcher->notifierIs(c.lookUp(order[0]));
+      else // the entity that an entry's key holds
+         watcher->notifierIs(c.key(order[0]));
+      watcher->isWeakReferenceIs(true);
+      watcher->atDeath = [this, second = order[1]] { c.xIs(second); };
+      Numbers heard = order;
+      heard.insert(heard.begin() + 1, order[1]);
+      Lines const lines = linesFor(heard);
+      c.devices[order[0]] = nullptr; // the collection alone holds what it refers to
+      c.masters[order[0]] = nullptr;
+      c.buses[order[0]] = nullptr;
+      log.take();
+      return lines;
+   }
+
    C c;
    Log log;
    Ptr<typename C::Owner> owner = makeSample<typename C::Owner>();
    Ptr<Recorder<typename C::Owner>> recorder = record(owner, log);
+   Ptr<DeathWatcher> watcher = make<DeathWatcher>();
 };
 
 using Collections = testing::Types<Topology_node, TopologyNode_mdio, TopologyNode_mux, TopologyNode_accelBlock,
@@ -204,6 +234,22 @@ TYPED_TEST(Collection, XDelAllGoesOnFromItsPlaceWhenAnObserverChangesTheCollecti
    c.xDelAll();
    EXPECT_EQ(this->log.take(), this->linesFor(order));
    EXPECT_EQ(this->walk(), (Numbers{order[0], order[2]}));
+}
+
+TYPED_TEST(Collection, XDelAllRemovesAMemberInsertedAtAPlaceStillToComeWhileTheLastRemovedDies) {
+   Lines const expected = this->insertTheSecondAsTheFirstDies();
+   this->c.xDelAll();
+   EXPECT_EQ(this->log.take(), expected);
+   EXPECT_TRUE(this->c.map().empty());
+}
+
+TYPED_TEST(Collection, ADyingOwnerRemovesAMemberInsertedAtAPlaceStillToComeWhileTheLastRemovedDies) {
+   if (TypeParam::kind != owning)
+      GTEST_SKIP() << "a dying owner empties it without notification";
+   Lines expected = this->insertTheSecondAsTheFirstDies();
+   expected.insert(expected.begin(), "zeroReferences");
+   this->owner = nullptr;
+   EXPECT_EQ(this->log.take(), expected);
 }
 
 TYPED_TEST(Collection, XDelAllSurvivesAnObserverThatReleasesTheOwner) {

@@ -39,6 +39,12 @@ struct Thing::NotifieeConst : Vek::NotifieeOf<Thing> {
 };
 using Observer = Thing::NotifieeConst;
 
+/// An observer of any object. It takes a pointer to anything for its notifier.
+struct Watcher : Vek::PtrInterface::NotifieeConst {
+   void onNotifierDeath() override { atDeath(); }
+   std::function<void()> atDeath = [] {};
+};
+
 class Lifetime : public testing::Test {
  protected:
    int deaths = 0;
@@ -163,6 +169,46 @@ TEST_F(Lifetime, TellsEachWeakObserverOfTheDeathOnceItIsLeftWithoutItsNotifier) 
    thing = nullptr;
    EXPECT_EQ(told, (std::vector<std::string>{"unlinked", "linked"}));
    EXPECT_EQ(deaths, 1);
+}
+
+TEST_F(Lifetime, TellsAWeakObserverOnceThoughAnotherTurnsItsWeakFlagOffAndOnDuringTheDeath) {
+   auto const other = make<Thing>(deaths);
+   std::vector<Ptr<Observer>> observers;
+   std::vector<int> told;
+   for (int n = 0; n < 3; ++n) {
+      observers.push_back(observeWeakly<Observer>(thing));
+      told.push_back(0);
+   }
+   observers[1]->isRegisteredNotifieeIs(false);
+   for (std::size_t n = 0; n < observers.size(); ++n)
+      observers[n]->atDeath = [&, n] {
+         ++told[n];
+         for (auto const& each : observers) {
+            each->isWeakReferenceIs(false);
+            each->isWeakReferenceIs(each != observers[0]); // that one is left strong, with nothing to hold
+         }
+      };
+   thing = nullptr;
+   EXPECT_EQ(told, (std::vector<int>{1, 1, 1}));
+   for (auto const& observer : observers)
+      EXPECT_EQ(observer->notifier(), nullptr);
+   observers[0]->notifierIs(other);
+   EXPECT_EQ(other->references(), 2u);
+}
+
+TEST_F(Lifetime, TellsOnlyTheWeakObserversThatItHadWhenTheDeathBegan) {
+   Vek::PtrInterface const* const dying = thing.ptr();
+   auto const watcher = make<Watcher>();
+   watcher->isWeakReferenceIs(true);
+   watcher->notifierIs(thing);
+   int told = 0;
+   watcher->atDeath = [&] {
+      if (++told < 3)
+         watcher->notifierIs(dying); // a pointer that it kept
+   };
+   thing = nullptr;
+   EXPECT_EQ(told, 1);
+   EXPECT_EQ(watcher->rawNotifier(), nullptr);
 }
 
 TEST_F(Lifetime, CountsAreExactAcrossThreadsWithThreadSafePointers) {

@@ -14,6 +14,7 @@
 #include <vek/core/Ptr.h>
 
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -38,6 +39,20 @@ struct KeyTraits {
          return key.hash();
    }
    static bool less(Key const& a, Key const& b) { return a < b; }
+};
+
+/// How a place in a map keeps a key while the key's element dies: a counted key by its address alone, which is
+/// all that orders it. Holding it would put the death of its entity off until after the next place is found.
+template <class Key>
+struct KeptKey {
+   using Type = Key;
+   static Key const& of(Key const& key) { return key; }
+};
+template <class E>
+struct KeptKey<Ptr<E>> {
+   using Type = E const*;
+   static E const* of(Ptr<E> const& key) { return key.ptr(); }
+   static E const* of(E const* key) { return key; }
 };
 
 /// What an element of type T carries for the one map that it can be in.
@@ -88,6 +103,26 @@ class VEK_EXPORT HashMap {
          return *this;
       }
       void operator++(int) { ++*this; }
+
+      /// The same, for a walk that removes what it passes: it moves on from the element's place as the map
+      /// stands once it has let go of the element and whatever the element's death has set off is over. So it
+      /// meets an element that the death inserts at a place still to come; one made again under the element's
+      /// key is passed over, as by ++.
+      Iterator& advanceLettingGo() {
+         if (!current_ || current_->references() != 1) // others hold it too: letting go sets nothing off
+            return ++*this;
+         // Nothing else holds the element, so it is in no map, and ++ lets it die once it has found what
+         // follows. If the death has changed the map, the iterator looks again from the element's place, once
+         // it has let go of what it found: an observer may have removed that meanwhile, and then it dies too.
+         Place const place = placeOf(*current_);
+         std::uint32_t const version = version_;
+         ++*this;
+         if (version_ != map_->version_) {
+            current_ = nullptr;
+            *this = Iterator(map_, map_->afterLeft(place, version));
+         }
+         return *this;
+      }
 
     private:
       friend HashMap;
@@ -235,19 +270,52 @@ class VEK_EXPORT HashMap {
       return static_cast<std::int32_t>(link(element).serial_ - version) > 0;
    }
 
-   /// What follows the place of an element that was in the map at `version` and may have left it. If it has, a
-   /// newcomer with its key stands in its place, not behind it; or a walk that replaces elements would never
-   /// end.
+   /// Where an element stood, without the element.
+   struct Place {
+      std::uint32_t hash;
+      std::uint32_t serial;
+      typename KeptKey<K>::Type key;
+   };
+   static Place placeOf(T const& element) {
+      return {link(element).hash_, link(element).serial_, KeptKey<K>::of(element.fwkKey())};
+   }
+
+   /// Traits::less, for keys of which either may be kept by a place.
+   template <class A, class B>
+   static bool isLess(A const& a, B const& b) {
+      if constexpr (isPtr<K>)
+         return std::less<typename KeptKey<K>::Type>()(KeptKey<K>::of(a), KeptKey<K>::of(b));
+      else
+         return Traits::less(a, b);
+   }
+
+   /// What follows the place that an element with this hash, key and serial held at `version`. If the element
+   /// has left (`hasLeft` is asked about each element with its key, in order), a newcomer with its key stands
+   /// in its place, not behind it; or a walk that replaces elements would never end.
+   template <class Key, class HasLeft>
+   T* after(std::uint32_t hash, Key const& key, std::uint32_t serial, std::uint32_t version,
+            HasLeft hasLeft) const {
+      return first(hash, [&](T const& t) {
+         if (isLess(t.fwkKey(), key))
+            return true;
+         if (isLess(key, t.fwkKey()))
+            return false;
+         bool const left = hasLeft(t);
+         return !insertedAfter(t, serial) || (left && insertedAfter(t, version));
+      });
+   }
+
+   /// The same for an element that was in the map at `version` and may have left it.
    T* after(T const& element, std::uint32_t version) const {
       bool hasLeft = true;
-      return first(link(element).hash_, [&](T const& t) {
-         if (Traits::less(t.fwkKey(), element.fwkKey()))
-            return true;
-         if (Traits::less(element.fwkKey(), t.fwkKey()))
-            return false;
-         hasLeft = hasLeft && &t != &element; // a chain shows it before any newcomer
-         return !insertedAfter(t, link(element).serial_) || (hasLeft && insertedAfter(t, version));
+      return after(link(element).hash_, element.fwkKey(), link(element).serial_, version, [&](T const& t) {
+         return hasLeft = hasLeft && &t != &element; // a chain shows it before any newcomer
       });
+   }
+
+   /// The same for an element that has left the map, and may have died since.
+   T* afterLeft(Place const& place, std::uint32_t version) const {
+      return after(place.hash, place.key, place.serial, version, [](T const&) { return true; });
    }
 
    /// Doubles the buckets. A sorted chain has those without the new hash bit in front, so it is cut just once.

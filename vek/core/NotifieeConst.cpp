@@ -28,6 +28,10 @@ void PtrInterface::NotifieeConst::notifierIs(Ptr<PtrInterface const> const& noti
 void PtrInterface::NotifieeConst::isWeakReferenceIs(bool weak) {
    if (weak == weak_)
       return;
+   if (!notifier_) { // nothing to hold or to let go; one that a dying notifier has yet to tell stays to be told
+      weak_ = weak;
+      return;
+   }
    PtrInterface const* const notifier = notifier_;
    auto const count = releaseNotifier();
    weak_ = weak;
@@ -49,6 +53,10 @@ void PtrInterface::NotifieeConst::holdNotifier(PtrInterface const* notifier) noe
 }
 
 Ptr<PtrInterface const> PtrInterface::NotifieeConst::releaseNotifier() noexcept {
+   // This keys on the list link, not on the notifier or the weak flag: a dying notifier keeps in its list those
+   // that it has yet to tell, which have no notifier any more and may have been made strong meanwhile. One that
+   // is destroyed or given another notifier must leave that list all the same, or the dying notifier would
+   // tell a destroyed object, or tell one of the death of an object that it no longer watches.
    if (weakLink_)
       leaveWeakList();
    PtrInterface const* const notifier = std::exchange(notifier_, nullptr);
@@ -64,13 +72,17 @@ void PtrInterface::NotifieeConst::leaveWeakList() noexcept {
 }
 
 void PtrInterface::NotifieeConst::notifierDies(NotifieeConst*& firstWeak) noexcept {
-   // All are left without the notifier before any hears of it: one may destroy another meanwhile, and that must
-   // not reach the notifier, which is being taken apart. Until it is told, each stays in the list, which one
-   // that is destroyed or given another notifier meanwhile leaves.
+   // Those to tell are the weak observers of now. All are left without the notifier before any hears of it: one
+   // may destroy another meanwhile, and that must not reach the notifier, which is being taken apart. Until it
+   // is told, each stays in the list, and leaves it only when it is destroyed or given another notifier
+   // meanwhile (releaseNotifier). One that joins the list meanwhile has this notifier, given from a pointer
+   // kept somewhere: it is not told, nor left dangling.
    for (NotifieeConst* observer = firstWeak; observer; observer = observer->nextWeak_)
       observer->notifier_ = nullptr;
    while (NotifieeConst* const observer = firstWeak) {
       observer->leaveWeakList();
+      if (std::exchange(observer->notifier_, nullptr))
+         continue;
       try {
          observer->onNotifierDeath();
       } catch (...) {

@@ -60,6 +60,7 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
    /// by now and can't be reached any more.
    virtual void onNotifierDeath() {}
 
+   /// Without a notifier only the flag changes: one whose notifier has died and not told it yet is still told.
    void isWeakReferenceIs(bool weak);
 
    Vek_BitSet vek_bitSet() const { return flags_; }
@@ -79,7 +80,8 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
    /// Lets go of the notifier; a count on it passes to the result.
    Ptr<PtrInterface const> releaseNotifier() noexcept;
    void leaveWeakList() noexcept;
-   /// Leaves every weak observer in the list without its notifier, and then tells each (onNotifierDeath).
+   /// Leaves every weak observer in the list without its notifier, and then tells each (onNotifierDeath) that
+   /// is neither destroyed nor given another notifier first.
    static void notifierDies(NotifieeConst*& firstWeak) noexcept;
 
    PtrInterface const* notifier_ = nullptr;

@@ -9,7 +9,8 @@ bool VFPtrInterface::enableThreadSafePointers = false;
 
 PtrInterface::~PtrInterface() {
    VEK_ASSERT(!isDying() || references() == 0); // observers also hear what a destructor removes
-   NotifieeConst::notifierDies(firstWeakObserver_);
+   if (firstWeakObserver_) [[unlikely]]         // most objects have none, and die without a call
+      NotifieeConst::notifierDies(firstWeakObserver_);
 }
 
 void PtrInterface::hasNotificationActiveIs(bool active) {

@@ -12,7 +12,7 @@ namespace Hardware::Mdio::AttrLog {
 /// A member that is its collection's element carries its mark in its adapter, so per connection. Any other mark
 /// is the marked-for-deletion bit: of the member that an entry owns, or else of the entry.
 template <class A>
-concept marksAdapters = isA<A, Kind::Owning> && std::same_as<typename A::Element, typename A::Member>;
+concept marksAdapters = isA<A, Kind::Owning> && !ownsThroughEntries<A>;
 
 template <class A>
 Vek::PtrInterface const& markBearer(typename A::Element const& element) {

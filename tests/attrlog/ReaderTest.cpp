@@ -255,22 +255,10 @@ TEST_F(Replica, BindsAMemberThatItsOwnersAdapterDoesNotHearWhileSwitchedOffOrAZo
       auto const* const bound = replica->reactor(Vek::EntityId(id));
       return bound ? bound->vekNotifierEntity() : nullptr;
    };
-   struct Case {
-      std::string newKey;
-      std::function<void(bool)> switchOn;
-   };
-   Case const cases[] = {
-         {"off", [&](bool on) { adapter->hasNotificationActiveIs(on); }},
-         {"zombie",
-          [&](bool on) {
-             adapter->vekDoZombieReactors(!on);
-             adapter->hasNotificationActiveIs(on);
-          }},
-   };
    std::uint64_t id = freeId;
-   for (auto const& [newKey, switchOn] : cases) {
+   for (auto const& [newKey, off, on] : silencings) {
       SCOPED_TRACE(newKey);
-      switchOn(false);
+      off(*adapter);
       ASSERT_EQ(node->notifieeList().count(), 1u) << "only the host hears the node";
       // A new key, and one whose member in place is not the one announced.
       for (std::string const& key : {newKey, std::string("b")}) {
@@ -283,7 +271,7 @@ TEST_F(Replica, BindsAMemberThatItsOwnersAdapterDoesNotHearWhileSwitchedOffOrAZo
          EXPECT_TRUE(node->mdio(key)->isNondestructing());
          id += 2;
       }
-      switchOn(true);
+      on(*adapter);
    }
 }
 

@@ -47,10 +47,10 @@ void Demuxer::close() {
    auto const detach = [](StreamAdapter& adapter) {
       adapter.stop();
       adapter.out_ = nullptr;
-      adapter.indexedAs_ = nullptr;
+      adapter.quiet_ = false;
    };
    roots_.clear();
-   byEntity_.clear();
+   quietAdapters_.clear();
    flowsIn_.clear();
    for (auto* const queue : {&owing_, &retired_})
       for (auto const& adapter : std::exchange(*queue, {}))
@@ -96,21 +96,34 @@ void Demuxer::enter(StreamAdapter& adapter, EntityId id) {
    if (adapter.entityId_ != EntityId::none())
       leave(adapter);
    adapter.entityId_ = id;
-   if (Entity const* const entity = adapter.vekNotifierEntity()) {
-      adapter.indexedAs_ = entity;
-      byEntity_[entity] = &adapter;
-   }
    reactors_.insert(std::move(held));
+   quietIs(adapter);
 }
 
 void Demuxer::leave(StreamAdapter& adapter) {
    if (auto const removed = reactors_.remove(&adapter)) {
       roots_.erase(adapter.entityId());
       flowInDel(adapter.entityId());
-      if (auto const indexed = byEntity_.find(std::exchange(adapter.indexedAs_, nullptr));
-          indexed != byEntity_.end() && indexed->second == &adapter)
-         byEntity_.erase(indexed);
+      quietIs(adapter);
    }
+}
+
+void Demuxer::quietIs(StreamAdapter& adapter) {
+   Entity const* const entity = adapter.vekNotifierEntity();
+   bool const quiet = entity && !adapter.hasNotificationActive() && !adapter.stopped_ &&
+                      reactor(adapter.entityId_) == &adapter;
+   if (quiet == adapter.quiet_)
+      return;
+   adapter.quiet_ = quiet;
+   if (quiet) {
+      quietAdapters_[entity] = &adapter;
+      return;
+   }
+   // It is kept under its entity, unless it has followed another notifier since.
+   if (auto const kept = quietAdapters_.find(entity); kept != quietAdapters_.end() && kept->second == &adapter)
+      quietAdapters_.erase(kept);
+   else
+      std::erase_if(quietAdapters_, [&](auto const& each) { return each.second == &adapter; });
 }
 
 Ptr<StreamAdapter> Demuxer::reactorDel(EntityId const& id) {

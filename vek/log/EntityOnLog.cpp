@@ -44,14 +44,10 @@ Ptr<Adapter> Entity::vekNboAttrLogSa(Ptr<Out const> const& out) const {
    return const_cast<Entity*>(this)->vekNboAttrLogSa(out);
 }
 
-// A connection's table knows the entity's adapter there whatever its notifiee does; the observer list knows it
-// only while the notifiee is linked. So the list is asked only for an adapter that is not in the table: one
-// that has no id yet, one that vekNboAttrLogSaDel() has taken out, or one of a connection that has no table.
+// The observer list knows an adapter while its notifiee is linked, which it is while the adapter is switched
+// on. The connection keeps those that are switched off, or zombies, and is asked only when the list has none.
 Ptr<Adapter> Entity::vekNboAttrLogSa(Ptr<Out const> const& out) {
    Demuxer const* const demuxer = out ? demuxFor(out->reverseLog()) : nullptr;
-   if (demuxer)
-      if (StreamAdapter* const entered = demuxer->reactorOf(*this))
-         return static_cast<Adapter*>(entered);
    for (auto const* observer = notifieeList_.head(); observer; observer = observer->nextNotifiee()) {
       Adapter* const candidate = adapterOf(*observer);
       if (!candidate)
@@ -63,7 +59,7 @@ Ptr<Adapter> Entity::vekNboAttrLogSa(Ptr<Out const> const& out) {
       if (out && !demuxer)
          return nullptr;
    }
-   return nullptr;
+   return demuxer ? static_cast<Adapter*>(demuxer->quietReactorOf(*this)) : nullptr;
 }
 
 Ptr<Adapter> Entity::vekNboAttrLogSaForMsgChannel(Ptr<Adapter> const& given) const {

@@ -31,7 +31,10 @@ void StreamAdapter::hasNotificationActiveIs(bool active) {
    bool const resumes = active && !hasNotificationActive();
    NotifieeConst::hasNotificationActiveIs(active);
    Demuxer* const demuxer = streamDemuxer();
-   if (resumes && announced_ && demuxer && demuxer->role_ == Demuxer::Role::source)
+   if (!demuxer)
+      return;
+   demuxer->quietIs(*this);
+   if (resumes && announced_ && demuxer->role_ == Demuxer::Role::source)
       demuxer->createFlowOut(this, {}, false, FlowOut::oweEverything);
 }
 

@@ -76,7 +76,7 @@ class VEK_EXPORT StreamAdapter : public PtrInterface::NotifieeConst, public Hash
                                               bool flag, AttributeId start);
    /// Runs an attribute's reactor. For a collection, `key` points at a key.
    virtual void doNotification(AttributeId, void*) {}
-   virtual void syncModeIs(SyncMode mode) { syncMode_ = mode; }
+   virtual void syncModeIs(SyncMode mode) { syncMode_ = static_cast<std::uint8_t>(mode); }
    virtual void vekDoZombieReactors(bool zombie) = 0;
    /// Takes the entity off this connection, and publishes it on `out` unless that is null. Nothing that
    /// stays on this connection may refer to the entity or its members: the peer would keep the released copy.
@@ -95,7 +95,7 @@ class VEK_EXPORT StreamAdapter : public PtrInterface::NotifieeConst, public Hash
    Ptr<NboAttrLog::Out> const& nboAttrLogOut() const { return out_; }
    NboAttrLog::Demuxer* streamDemuxer() const { return out_ ? out_->reverseLog()->demuxer() : nullptr; }
    Ptr<NboAttrLog::FlowOut> const& flowOut() const { return flowOut_; }
-   SyncMode syncMode() const { return syncMode_; }
+   SyncMode syncMode() const { return static_cast<SyncMode>(syncMode_); }
    MsgChannel::Constrainer::VekEntry* msgChannel() const { return msgChannel_.ptr(); }
 
    EntityId const& entityId() const { return entityId_; }
@@ -142,12 +142,13 @@ class VEK_EXPORT StreamAdapter : public PtrInterface::NotifieeConst, public Hash
    Ptr<NboAttrLog::FlowOut> flowOut_;
    Ptr<MsgChannel::Constrainer::VekEntry> msgChannel_;
    EntityId entityId_;
-   Entity const* indexedAs_ = nullptr; // the key under which the demultiplexer finds this adapter
-   SyncMode syncMode_ = SyncMode::steady;
+   // A first sync makes an adapter for every entity on each side, so a byte saved here is worth keeping.
+   std::uint8_t syncMode_ = static_cast<std::uint8_t>(SyncMode::steady);
    bool announced_ = false;
    bool queued_ = false;
    bool stopped_ = false;
    bool unifiedEntityId_ = false;
+   bool quiet_ = false; // in the demultiplexer's table of those that are switched off
 };
 
 } // namespace Vek

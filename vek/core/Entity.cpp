@@ -6,39 +6,28 @@
 
 namespace Vek {
 
-namespace {
-// The numbers are the process's, so that a model that moves to another thread compares them rightly. The pass
-// that calls is the thread's own, since passes nest only on one thread; while one thread alone uses the
-// library, a plain variable, which costs less, stands for the thread's.
-std::uint64_t newestPass = 0;
-std::uint64_t soleThreadsPass = 0;
-thread_local std::uint64_t threadsPass = 0;
+std::atomic<bool> NotificationPass::numbering_ = false;
+std::uint64_t NotificationPass::newest_ = 0;
+std::uint64_t NotificationPass::soleThreadsPass_ = 0;
 
-std::uint64_t& currentPass() noexcept {
-   return VFPtrInterface::enableThreadSafePointers ? threadsPass : soleThreadsPass;
+std::uint64_t& NotificationPass::threadsPass() noexcept {
+   thread_local std::uint64_t pass = 0;
+   return pass;
 }
-} // namespace
 
-NotificationPass::NotificationPass() noexcept : current_(&currentPass()) {
-   std::uint64_t const number = VFPtrInterface::enableThreadSafePointers
-                                      ? std::atomic_ref(newestPass).fetch_add(1, std::memory_order_relaxed) + 1
-                                      : ++newestPass;
+void NotificationPass::begin() noexcept {
+   bool const shared = VFPtrInterface::enableThreadSafePointers;
+   current_ = shared ? &threadsPass() : &soleThreadsPass_;
+   std::uint64_t const number =
+         shared ? std::atomic_ref(newest_).fetch_add(1, std::memory_order_relaxed) + 1 : ++newest_;
    outer_ = std::exchange(*current_, number);
 }
 
-NotificationPass::~NotificationPass() {
-   *current_ = outer_;
-}
-
-std::uint64_t NotificationPass::newest() noexcept {
+std::uint64_t NotificationPass::next() noexcept {
+   numbering_.store(true, std::memory_order_relaxed);
    if (VFPtrInterface::enableThreadSafePointers) [[unlikely]]
-      return std::atomic_ref(newestPass).load(std::memory_order_relaxed);
-   return newestPass;
-}
-
-bool NotificationPass::beganAfter(std::uint64_t moment) noexcept {
-   std::uint64_t const current = currentPass();
-   return current == 0 || current > moment;
+      return std::atomic_ref(newest_).load(std::memory_order_relaxed) + 1;
+   return newest_ + 1;
 }
 
 Entity::~Entity() {

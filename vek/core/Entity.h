@@ -8,6 +8,8 @@
 #include <vek/core/ListRaw.h>
 #include <vek/core/NotifieeConst.h>
 
+#include <atomic>
+
 namespace Vek {
 
 namespace NboAttrLog {
@@ -21,23 +23,47 @@ class NotifieeOf;
 /// Numbers the notification passes of a thread, nested ones too, as they begin. An observer that a pass still
 /// calls although it was switched on only after the pass had begun, or was switched off and on meanwhile, can
 /// tell so: the change is from before it listened.
+///
+/// Every notification pays for this, and only an observer switched on again after it was made can be called by
+/// a pass from before. So passes are numbered only once such an observer has asked for a number; until then a
+/// pass costs a test. Those that began earlier have no number, and count as older than any number given out.
+/// With thread-safe pointers the numbers are taken atomically, and the pass under way is the thread's own.
 class VEK_EXPORT NotificationPass {
  public:
    /// Begins the next pass.
-   NotificationPass() noexcept;
+   NotificationPass() noexcept {
+      if (numbering_.load(std::memory_order_relaxed)) [[unlikely]]
+         begin();
+   }
    /// Goes back to the pass that this one interrupted, if any.
-   ~NotificationPass();
+   ~NotificationPass() {
+      if (current_) [[unlikely]]
+         *current_ = outer_;
+   }
    NotificationPass(NotificationPass const&) = delete;
    NotificationPass& operator=(NotificationPass const&) = delete;
 
-   /// The newest pass that has begun on this thread, or 0 before the first.
-   static std::uint64_t newest() noexcept;
-   /// Whether the pass that calls now began after `moment`, a value of newest(). True outside any pass.
-   static bool beganAfter(std::uint64_t moment) noexcept;
+   /// The number that the next pass to begin will have. From now on every pass is numbered; one under way has
+   /// a lower number, or none.
+   static std::uint64_t next() noexcept;
+   /// Whether the pass that calls now began at `number`, a value of next(), or later. False outside any pass.
+   static bool beganSince(std::uint64_t number) noexcept {
+      return (VFPtrInterface::enableThreadSafePointers ? threadsPass() : soleThreadsPass_) >= number;
+   }
 
  private:
-   std::uint64_t* current_; // where the thread's pass under way is kept
-   std::uint64_t outer_;
+   void begin() noexcept;
+   static std::uint64_t& threadsPass() noexcept;
+
+   static std::atomic<bool> numbering_;
+   // The numbers are the process's, so that a model that moves to another thread compares them rightly. The
+   // pass that calls is the thread's own, since passes nest only on one thread; while one thread alone uses
+   // the library, a plain variable stands for the thread's. 0 is no pass, or one without a number.
+   static std::uint64_t newest_;
+   static std::uint64_t soleThreadsPass_;
+
+   std::uint64_t* current_ = nullptr; // where the thread's pass under way is kept, if this one is numbered
+   std::uint64_t outer_ = 0;
 };
 
 class VEK_EXPORT Entity : public PtrInterface {
@@ -71,7 +97,7 @@ class VEK_EXPORT Entity : public PtrInterface {
 
    // The attribute log (vek/log). A type that can be replicated overrides the second and the fifth of these.
 
-   /// The entity's state adapter on an output, or null. One that is switched off is not found.
+   /// The entity's state adapter on an output, or null; also one that is switched off, or a zombie.
    virtual Ptr<VekNboAttrLogSa> vekNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out) const;
    virtual bool vekHasAttrLogInterface() const { return false; }
    virtual Ptr<VekNboAttrLogSa> vekNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out);

@@ -71,7 +71,7 @@ void GenericIf::hasNotificationActiveIs(bool active) {
    bool const on = !hasNotificationActive() && active;
    NotifieeConst::hasNotificationActiveIs(active);
    if (on)
-      switchedOnAt_ = NotificationPass::newest();
+      switchedOnAt_ = NotificationPass::next();
    if (off) {
       ++switchOffs_;
       vekForgetPending();

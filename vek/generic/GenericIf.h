@@ -118,7 +118,9 @@ class VEK_EXPORT GenericIf : public PtrInterface::NotifieeConst {
    void hasNotificationActiveIs(bool active) override;
    /// Whether the change that a notification pass tells now may reach the wrapper: it is switched on, and has
    /// been since before the pass began. A pass that began earlier tells of a change from before.
-   bool hearsThisPass() const { return hasNotificationActive() && NotificationPass::beganAfter(switchedOnAt_); }
+   bool hearsThisPass() const {
+      return hasNotificationActive() && (switchedOnAt_ == 0 || NotificationPass::beganSince(switchedOnAt_));
+   }
    virtual void vekDoZombieReactors(bool zombie) { vekMarkedForDeletionIs(zombie); }
 
    // Between an entity wrapper and the framework.
@@ -190,8 +192,9 @@ class VEK_EXPORT GenericIf : public PtrInterface::NotifieeConst {
    /// Rises each time the wrapper is switched off. A delivery takes it when it begins: once it has changed, all
    /// that the delivery has left is from before a switch-off, and neither delivered nor owed again.
    std::uint32_t switchOffs_ = 0;
-   /// The newest notification pass when the wrapper was last switched on, or made.
-   std::uint64_t switchedOnAt_ = NotificationPass::newest();
+   /// The first notification pass that began after the wrapper was last switched on; 0 while it has been on
+   /// since it was made, when any pass that calls it began later.
+   std::uint64_t switchedOnAt_ = 0;
    bool const isConst_;
 };
 

@@ -147,6 +147,31 @@ void change(State& state) {
    }
 }
 
+void wrapperOurs(State& state) {
+   auto const engine = engineFactory("engine");
+   Vek::Ptr<Vek::GenericIf> const wrapper = Vek::wrap(engine);
+   unsigned heard = 0;
+   wrapper->listenerIs([&](Vek::AttributeId, Vek::Ptr<Vek::GenericIf const> const&) { ++heard; });
+   for (auto _ : state)
+      engine->readyIs(!engine->ready());
+   DoNotOptimize(heard);
+}
+
+void wrapperPlain(State& state) {
+   struct Engine {
+      bool ready = false;
+      std::function<void(int, void const*)> listener;
+   } engine;
+   unsigned heard = 0;
+   engine.listener = [&](int, void const*) { ++heard; };
+   for (auto _ : state) {
+      DoNotOptimize(&engine);
+      engine.ready = !engine.ready;
+      engine.listener(0, nullptr);
+   }
+   DoNotOptimize(heard);
+}
+
 // Both sides are given the name as their own kind of string, made beforehand and hidden from the compiler.
 void reflectOurs(State& state) {
    Vek::Ptr<Vek::GenericIf> const engine = Vek::wrap(engineFactory("engine"));
@@ -191,6 +216,8 @@ void registerBenchmarks() {
    add("memoryPlain", memory<PlainTree>)->Iterations(1);
    add("firstSync", firstSync)->Arg(deviceCount)->Arg(deviceCount / 10);
    add("change", change)->Arg(deviceCount)->Arg(deviceCount / 100);
+   add("wrapperOurs", wrapperOurs);
+   add("wrapperPlain", wrapperPlain);
    add("reflectOurs", reflectOurs);
    add("reflectPlain", reflectPlain);
 }
@@ -209,6 +236,7 @@ constexpr Pair pairs[] = {
       {"first_sync", "firstSync100000", "buildPlain"},
       {"sync_growth", "firstSync100000", "firstSync10000", /*per device*/ 0.1},
       {"change_growth", "change100000", "change1000"},
+      {"wrapper", "wrapperOurs", "wrapperPlain"},
       {"reflect", "reflectOurs", "reflectPlain"},
 };
 

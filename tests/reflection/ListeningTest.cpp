@@ -244,6 +244,21 @@ TEST_F(Deferring, WhatAnExceptionCutsOffWhileTheActivityIsGivenUpComesWithTheNex
    engine->readyIs(false);
    EXPECT_THAT(heard(), ElementsAre("ready"));
 
+   // Cut short again, then once more inside a setter, which drops the exception: the rest waits the same way.
+   wrapper->activityIs(activity);
+   engine->agentIdIs(TirvoAgentId(2));
+   engine->readyIs(true);
+   heard.then = [] { throw std::runtime_error("listener"); };
+   EXPECT_THROW(wrapper->activityIs(nullptr), std::runtime_error);
+   EXPECT_THAT(heard(), ElementsAre("agentId"));
+   heard.then = [] { throw std::runtime_error("listener"); };
+   EXPECT_NO_THROW(engine->accelIs(TirvoAccelId(2), 0, nullptr));
+   EXPECT_THAT(heard(), ElementsAre("accel[TirvoAccelId 2]"));
+   engine->readyIs(false);
+   EXPECT_THAT(heard(), ElementsAre("agentId", "ready"));
+   engine->readyIs(true);
+   EXPECT_THAT(heard(), ElementsAre("ready"));
+
    // A key that waited and another of its collection heard with the rest are one change of the whole.
    Wrapper const other = deferTwoCollections();
    heard.then = [] { throw std::runtime_error("listener"); };

@@ -147,6 +147,22 @@ TYPED_TEST(AdapterLife, IsReleasedWhenItsEntityDiesWhileSwitchedOffOrAZombie) {
    }
 }
 
+TYPED_TEST(AdapterLife, IsFoundSwitchedOffUnderTheEntityThatItFollowsAlone) {
+   auto const adapter = this->adapterOn(*this->source);
+   adapter->vekOnInit();
+   adapter->hasNotificationActiveIs(false);
+   EXPECT_EQ(this->entity->vekNboAttrLogSa(this->source->out()), adapter);
+   auto const next = makeSample<TypeParam>();
+   adapter->notifierIs(next);
+   EXPECT_FALSE(this->entity->vekNboAttrLogSa(this->source->out()));
+   adapter->hasNotificationActiveIs(true);
+   adapter->hasNotificationActiveIs(false);
+   EXPECT_EQ(next->vekNboAttrLogSa(this->source->out()), adapter);
+   EXPECT_FALSE(this->entity->vekNboAttrLogSa(this->source->out()));
+   EXPECT_EQ(next->vekNboAttrLogSaDel(this->source->out()), adapter);
+   EXPECT_FALSE(next->vekNboAttrLogSa(this->source->out())) << "out of the table, and not listening";
+}
+
 TYPED_TEST(AdapterLife, AnnouncesItsEntityAsARootThatAReplicaMakesAgain) {
    auto const name = fields.text("x");
    std::map<std::string_view, Record> const arguments = {

@@ -80,7 +80,7 @@ void GenericIf::hasNotificationActiveIs(bool active) {
       actsm_->updateQueue();
 }
 
-bool GenericIf::vekOnAttribute(AttributeId id, std::uint8_t* pendingCount) {
+bool GenericIf::offerForLater(AttributeId id, std::uint8_t* pendingCount) {
    bool const taken = actsm_ && actsm_->takes();
    // A change that is delivered now has still overwritten the key of one that is waiting. Counting it has that
    // one reported as a change of the whole collection.

@@ -135,7 +135,13 @@ class VEK_EXPORT GenericIf : public PtrInterface::NotifieeConst {
    /// Offers a change for later delivery. True: it is noted, in a collection's `pendingCount` too, and
    /// handleNotification() will follow, at once when the wrapper has no activity but still owes changes from
    /// before. False: the caller is to deliver it now.
-   bool vekOnAttribute(AttributeId id, std::uint8_t* pendingCount);
+   bool vekOnAttribute(AttributeId id, std::uint8_t* pendingCount) {
+      // A wrapper that has never had an activity and owes nothing of the collection delivers now: the common
+      // case, which every change of a watched entity goes through, costs no call.
+      if (!actsm_ && (!pendingCount || *pendingCount == 0))
+         return false;
+      return offerForLater(id, pendingCount);
+   }
    /// Delivers what is pending. The framework's own handling only forgets it: its attributes report nothing.
    virtual void handleNotification(ActivityConfig* activity);
    /// These call the listener.
@@ -184,6 +190,7 @@ class VEK_EXPORT GenericIf : public PtrInterface::NotifieeConst {
    friend ActivitySm;
 
    [[noreturn]] void refuse(AttributeOp const& op, bool iterating) const;
+   bool offerForLater(AttributeId id, std::uint8_t* pendingCount);
 
    // Most wrappers are short-lived results, so what only a watching wrapper needs is kept out of line.
    std::shared_ptr<Listener const> listener_;

@@ -47,7 +47,7 @@ Ptr<Adapter> Entity::vekNboAttrLogSa(Ptr<Out const> const& out) const {
 // The observer list knows an adapter while its notifiee is linked, which it is while the adapter is switched
 // on. The connection keeps those that are switched off, or zombies, and is asked only when the list has none.
 Ptr<Adapter> Entity::vekNboAttrLogSa(Ptr<Out const> const& out) {
-   Demuxer const* const demuxer = out ? demuxFor(out->reverseLog()) : nullptr;
+   auto const demuxer = [&] { return out ? demuxFor(out->reverseLog()) : nullptr; };
    for (auto const* observer = notifieeList_.head(); observer; observer = observer->nextNotifiee()) {
       Adapter* const candidate = adapterOf(*observer);
       if (!candidate)
@@ -56,10 +56,11 @@ Ptr<Adapter> Entity::vekNboAttrLogSa(Ptr<Out const> const& out) {
          return candidate;
       if (!out && candidate->hasUnifiedEntityId() && hasInputFlag(*candidate))
          return candidate;
-      if (out && !demuxer)
+      if (out && !demuxer())
          return nullptr;
    }
-   return demuxer ? static_cast<Adapter*>(demuxer->quietReactorOf(*this)) : nullptr;
+   Demuxer const* const connection = demuxer();
+   return connection ? static_cast<Adapter*>(connection->quietReactorOf(*this)) : nullptr;
 }
 
 Ptr<Adapter> Entity::vekNboAttrLogSaForMsgChannel(Ptr<Adapter> const& given) const {

@@ -127,6 +127,38 @@ TEST_F(Listening, AListenerMayThrowReplaceItselfOrReleaseWrappers) {
    EXPECT_THAT(heard(), ElementsAre("accel[TirvoAccelId 5]"));
 }
 
+TEST_F(Listening, AHostsOwnCallReachesAWrapperThatIsOnWhateverItsSwitchesBefore) {
+   using Call = void (*)(Engine::NotifieeConst&);
+   // A call for a whole collection is delivered at once, also to a wrapper with an activity.
+   std::tuple<char const*, Call, char const*, bool> const calls[] = {
+         {"onAccel()", [](Engine::NotifieeConst& observer) { observer.onAccel(); }, "accel", true},
+         {"onAccel(k)", [](Engine::NotifieeConst& observer) { observer.onAccel(TirvoAccelId(5)); },
+          "accel[TirvoAccelId 5]", false},
+         {"onReady()", [](Engine::NotifieeConst& observer) { observer.onReady(); }, "ready", false},
+   };
+   for (bool const deferring : {false, true})
+      for (bool const switched : {false, true})
+         for (auto const& [name, call, expected, whole] : calls) {
+            SCOPED_TRACE(std::string(name) + (deferring ? ", with an activity" : "") +
+                         (switched ? ", switched" : ""));
+            Wrapper const wrapper = watch(engine);
+            auto const activity = Vek::make<Vek::ActivityConfig>();
+            if (deferring)
+               wrapper->activityIs(activity);
+            if (switched) {
+               wrapper->hasNotificationActiveIs(false);
+               wrapper->hasNotificationActiveIs(true);
+            }
+            ASSERT_EQ(engine->notifieeList().count(), 1u);
+            call(*static_cast<Engine::NotifieeConst*>(engine->notifieeList().head()));
+            bool const atOnce = !deferring || whole;
+            std::vector<std::string> const once{expected}, none;
+            EXPECT_EQ(heard(), atOnce ? once : none) << "at once";
+            activity->run();
+            EXPECT_EQ(heard(), atOnce ? none : once) << "from the activity";
+         }
+}
+
 TEST_F(Listening, AWrapperSwitchedOnDuringAPassHearsNothingOfItsChange) {
    Wrapper const first = watch(engine), again = watch(engine), back = watch(engine), later = watch(engine);
    auto const activity = Vek::make<Vek::ActivityConfig>();

@@ -211,6 +211,31 @@ TEST_F(Lifetime, TellsOnlyTheWeakObserversThatItHadWhenTheDeathBegan) {
    EXPECT_EQ(watcher->rawNotifier(), nullptr);
 }
 
+TEST(NotificationPass, TellsWhetherWhatCallsIsOfANumberOrLaterOnEitherKindOfThread) {
+   for (bool const shared : {false, true}) {
+      SCOPED_TRACE(shared ? "thread-safe pointers" : "one thread");
+      Vek::VFPtrInterface::enableThreadSafePointers = shared;
+      Vek::ScopeExit const restore([] { Vek::VFPtrInterface::enableThreadSafePointers = false; });
+      std::uint64_t const first = Vek::NotificationPass::next();
+      EXPECT_TRUE(Vek::NotificationPass::beganSince(first)) << "no pass: a host's own call";
+      {
+         Vek::NotificationPass const older;
+         std::uint64_t const later = Vek::NotificationPass::next();
+         EXPECT_FALSE(Vek::NotificationPass::beganSince(later));
+         {
+            Vek::NotificationPass const nested;
+            EXPECT_TRUE(Vek::NotificationPass::beganSince(later));
+            if (shared) // another thread has passes of its own, and none under way
+               std::jthread(
+                     [] { EXPECT_TRUE(Vek::NotificationPass::beganSince(Vek::NotificationPass::next())); });
+         }
+         EXPECT_FALSE(Vek::NotificationPass::beganSince(later)) << "back in the older pass";
+         EXPECT_TRUE(Vek::NotificationPass::beganSince(first));
+      }
+      EXPECT_TRUE(Vek::NotificationPass::beganSince(Vek::NotificationPass::next()));
+   }
+}
+
 TEST_F(Lifetime, CountsAreExactAcrossThreadsWithThreadSafePointers) {
    Vek::VFPtrInterface::enableThreadSafePointers = true;
    Vek::ScopeExit const restore([] { Vek::VFPtrInterface::enableThreadSafePointers = false; });

@@ -8,19 +8,19 @@ namespace Vek {
 
 std::atomic<bool> NotificationPass::numbering_ = false;
 std::uint64_t NotificationPass::newest_ = 0;
-std::uint64_t NotificationPass::soleThreadsPass_ = 0;
+NotificationPass::Thread NotificationPass::sole_;
 
-std::uint64_t& NotificationPass::threadsPass() noexcept {
-   thread_local std::uint64_t pass = 0;
-   return pass;
+NotificationPass::Thread& NotificationPass::threadsOwn() noexcept {
+   thread_local Thread passes;
+   return passes;
 }
 
 void NotificationPass::begin() noexcept {
-   bool const shared = VFPtrInterface::enableThreadSafePointers;
-   current_ = shared ? &threadsPass() : &soleThreadsPass_;
-   std::uint64_t const number =
-         shared ? std::atomic_ref(newest_).fetch_add(1, std::memory_order_relaxed) + 1 : ++newest_;
-   outer_ = std::exchange(*current_, number);
+   std::uint64_t const number = VFPtrInterface::enableThreadSafePointers
+                                      ? std::atomic_ref(newest_).fetch_add(1, std::memory_order_relaxed) + 1
+                                      : ++newest_;
+   outer_ = std::exchange(thread_.pass, number);
+   numbered_ = true;
 }
 
 std::uint64_t NotificationPass::next() noexcept {

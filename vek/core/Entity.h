@@ -20,25 +20,28 @@ class Out;
 template <class X>
 class NotifieeOf;
 
-/// Numbers the notification passes of a thread, nested ones too, as they begin. An observer that a pass still
-/// calls although it was switched on only after the pass had begun, or was switched off and on meanwhile, can
-/// tell so: the change is from before it listened.
+/// Counts the notification passes under way on a thread, nested ones too, and numbers them as they begin. An
+/// observer that a pass still calls although it was switched on only after the pass had begun, or was switched
+/// off and on meanwhile, can tell so: the change is from before it listened. A call outside any pass is a
+/// host's own, and is of now.
 ///
 /// Every notification pays for this, and only an observer switched on again after it was made can be called by
 /// a pass from before. So passes are numbered only once such an observer has asked for a number; until then a
-/// pass costs a test. Those that began earlier have no number, and count as older than any number given out.
-/// With thread-safe pointers the numbers are taken atomically, and the pass under way is the thread's own.
+/// pass costs a count. Those that began earlier have no number, and count as older than any number given out.
+/// With thread-safe pointers the numbers are taken atomically, and the passes under way are the thread's own.
 class VEK_EXPORT NotificationPass {
  public:
    /// Begins the next pass.
-   NotificationPass() noexcept {
+   NotificationPass() noexcept : thread_(VFPtrInterface::enableThreadSafePointers ? threadsOwn() : sole_) {
+      ++thread_.depth;
       if (numbering_.load(std::memory_order_relaxed)) [[unlikely]]
          begin();
    }
    /// Goes back to the pass that this one interrupted, if any.
    ~NotificationPass() {
-      if (current_) [[unlikely]]
-         *current_ = outer_;
+      --thread_.depth;
+      if (numbered_) [[unlikely]]
+         thread_.pass = outer_;
    }
    NotificationPass(NotificationPass const&) = delete;
    NotificationPass& operator=(NotificationPass const&) = delete;
@@ -46,24 +49,33 @@ class VEK_EXPORT NotificationPass {
    /// The number that the next pass to begin will have. From now on every pass is numbered; one under way has
    /// a lower number, or none.
    static std::uint64_t next() noexcept;
-   /// Whether the pass that calls now began at `number`, a value of next(), or later. False outside any pass.
+   /// Whether what calls now is of `number`, a value of next(), or later: the innermost pass under way began
+   /// at that number or after it, or no pass is under way.
    static bool beganSince(std::uint64_t number) noexcept {
-      return (VFPtrInterface::enableThreadSafePointers ? threadsPass() : soleThreadsPass_) >= number;
+      Thread const& thread = VFPtrInterface::enableThreadSafePointers ? threadsOwn() : sole_;
+      return thread.depth == 0 || thread.pass >= number;
    }
 
  private:
+   /// A thread's passes under way: how many, and the number of the innermost, 0 if it has none.
+   struct Thread {
+      std::uint64_t pass = 0;
+      std::uint32_t depth = 0;
+   };
+
    void begin() noexcept;
-   static std::uint64_t& threadsPass() noexcept;
+   static Thread& threadsOwn() noexcept;
 
    static std::atomic<bool> numbering_;
    // The numbers are the process's, so that a model that moves to another thread compares them rightly. The
-   // pass that calls is the thread's own, since passes nest only on one thread; while one thread alone uses
-   // the library, a plain variable stands for the thread's. 0 is no pass, or one without a number.
+   // passes under way are the thread's own, since passes nest only on one thread; while one thread alone uses
+   // the library, a plain variable stands for the thread's.
    static std::uint64_t newest_;
-   static std::uint64_t soleThreadsPass_;
+   static Thread sole_;
 
-   std::uint64_t* current_ = nullptr; // where the thread's pass under way is kept, if this one is numbered
+   Thread& thread_;
    std::uint64_t outer_ = 0;
+   bool numbered_ = false;
 };
 
 class VEK_EXPORT Entity : public PtrInterface {

@@ -117,7 +117,8 @@ class VEK_EXPORT GenericIf : public PtrInterface::NotifieeConst {
    /// switched off reaches the listener later, even when it is switched on again during a delivery.
    void hasNotificationActiveIs(bool active) override;
    /// Whether the change that a notification pass tells now may reach the wrapper: it is switched on, and has
-   /// been since before the pass began. A pass that began earlier tells of a change from before.
+   /// been since before the pass began. A pass that began earlier tells of a change from before. Outside any
+   /// pass the call is a host's own, and a wrapper that is on hears it.
    bool hearsThisPass() const {
       return hasNotificationActive() && (switchedOnAt_ == 0 || NotificationPass::beganSince(switchedOnAt_));
    }

@@ -147,20 +147,58 @@ TYPED_TEST(AdapterLife, IsReleasedWhenItsEntityDiesWhileSwitchedOffOrAZombie) {
    }
 }
 
-TYPED_TEST(AdapterLife, IsFoundSwitchedOffUnderTheEntityThatItFollowsAlone) {
-   auto const adapter = this->adapterOn(*this->source);
-   adapter->vekOnInit();
-   adapter->hasNotificationActiveIs(false);
-   EXPECT_EQ(this->entity->vekNboAttrLogSa(this->source->out()), adapter);
+TYPED_TEST(AdapterLife, KeepsItsEntityOnceItHasAnIdWhateverItsState) {
+   auto const out = this->source->out();
+   auto const sibling = makeSample<TypeParam>();
+   Ptr<Vek::Entity::VekNboAttrLogSa> const siblings = sibling->vekNboAttrLogSaIs(Flag::weak, 1, out, nullptr);
+   siblings->vekOnInit();
+   using State = std::pair<char const*, void (*)(typename TypeParam::VekNboAttrLogSa&)>;
+   State const states[] = {
+         {"on", [](auto&) {}},
+         {"switched off", [](auto& adapter) { adapter.hasNotificationActiveIs(false); }},
+         {"a zombie", [](auto& adapter) { adapter.vekDoZombieReactors(true); }},
+         {"unregistered",
+          [](auto& adapter) { adapter.vekNboAttrLogSaAdapter()->isRegisteredNotifieeIs(false); }},
+   };
+   std::pair<char const*, Ptr<TypeParam>> const nexts[] = {
+         {"alone", makeSample<TypeParam>()}, {"with an adapter", sibling}, {"null", nullptr}};
+   for (auto const& [stateName, enter] : states)
+      for (auto const& [nextName, next] : nexts) {
+         SCOPED_TRACE(std::string(stateName) + ", " + nextName);
+         auto const entity = makeSample<TypeParam>();
+         auto const adapter = Vek::narrow<typename TypeParam::VekNboAttrLogSa>(
+               entity->vekNboAttrLogSaIs(Flag::weak, 1, out, nullptr));
+         adapter->vekOnInit();
+         enter(*adapter);
+         auto const before = adapter->referenceWord();
+         EXPECT_RAISES(adapter->notifierIs(next), Vek::AttrLogEntityException,
+                       "the adapter of entity " + std::to_string(adapter->entityId().value()) +
+                             " on the connection to peer follows " + entity->fullName() +
+                             " and no other entity");
+         EXPECT_EQ(adapter->notifier(), entity);
+         EXPECT_EQ(adapter->vekNboAttrLogSaAdapter()->rawNotifier(), entity.ptr());
+         EXPECT_EQ(adapter->referenceWord(), before) << "in the same state";
+         EXPECT_EQ(entity->vekNboAttrLogSa(out), adapter);
+         if (next) {
+            EXPECT_EQ(next->vekNboAttrLogSa(out), next == sibling ? siblings : nullptr);
+         }
+         EXPECT_NO_THROW(adapter->notifierIs(entity)) << "its own entity is no other";
+      }
+}
+
+TYPED_TEST(AdapterLife, FollowsAnotherEntityBeforeItHasAnIdAndAfterItStops) {
+   auto const out = this->source->out();
    auto const next = makeSample<TypeParam>();
-   adapter->notifierIs(next);
-   EXPECT_FALSE(this->entity->vekNboAttrLogSa(this->source->out()));
-   adapter->hasNotificationActiveIs(true);
+   auto adapter = this->adapterOn(*this->source, Flag::weak);
    adapter->hasNotificationActiveIs(false);
-   EXPECT_EQ(next->vekNboAttrLogSa(this->source->out()), adapter);
-   EXPECT_FALSE(this->entity->vekNboAttrLogSa(this->source->out()));
-   EXPECT_EQ(next->vekNboAttrLogSaDel(this->source->out()), adapter);
-   EXPECT_FALSE(next->vekNboAttrLogSa(this->source->out())) << "out of the table, and not listening";
+   adapter->notifierIs(next);
+   EXPECT_EQ(adapter->notifier(), next);
+   adapter->notifierIs(this->entity);
+   adapter->vekOnInit();
+   this->source->close();
+   EXPECT_NO_THROW(adapter->notifierIs(next)) << "a closed connection has no id for it";
+   EXPECT_EQ(adapter->notifier(), next);
+   EXPECT_FALSE(this->entity->vekNboAttrLogSa(out));
 }
 
 TYPED_TEST(AdapterLife, AnnouncesItsEntityAsARootThatAReplicaMakesAgain) {

@@ -1,4 +1,5 @@
 // Whatever happens to a source, and however its bytes are held up and cut, its replicas end equal to it.
+#include <attrlog/QerlinAccelLog.h>
 #include <tests/support/RandomWorld.h>
 #include <tests/support/Silencing.h>
 #include <tests/support/State.h>
@@ -228,6 +229,60 @@ TEST(Convergence, AnAdapterSwitchedOffIsStillItsEntitysWhenTheEntityIsReferredTo
       EXPECT_NO_THROW(pump(*world.source, *world.replica));
       world.expectEqualEnds();
    }
+}
+
+TEST(Convergence, AnAdapterWhoseNotifieeIsUnregisteredIsStillItsEntitysWhenTheEntityIsReferredTo) {
+   using Refer = void (*)(Published&);
+   std::pair<char const*, Refer> const references[] = {
+         {"by a device", [](Published& world) { world.device->upstreamBusIs(world.bus); }},
+         {"by a multiplexer", [](Published& world) { world.mux->upstreamBusIs(MuxBusId(1), world.bus); }},
+         {"by publish", [](Published& world) { world.source->publish(world.bus); }},
+         {"by vekNboAttrLogSaIs",
+          [](Published& world) {
+             world.bus->vekNboAttrLogSaIs(Vek::StreamAdapter::Flag::weak, 1, world.source->out(), nullptr);
+          }},
+   };
+   for (bool const switchedAgain : {false, true})
+      for (auto const& [name, refer] : references) {
+         SCOPED_TRACE(std::string(name) + (switchedAgain ? ", switched off and on" : ", left on"));
+         Published world;
+         auto const adapters = world.source->reactorMap().size();
+         auto const adapter = world.bus->vekNboAttrLogSa(world.source->out());
+         Vek::narrow<Bus::VekNboAttrLogSa>(adapter.ptr())
+               ->vekNboAttrLogSaAdapter()
+               ->isRegisteredNotifieeIs(false);
+         if (switchedAgain) {
+            adapter->hasNotificationActiveIs(false);
+            adapter->hasNotificationActiveIs(true);
+         }
+         refer(world);
+         EXPECT_EQ(world.bus->vekNboAttrLogSa(world.source->out()), adapter);
+         EXPECT_NO_THROW(pump(*world.source, *world.replica));
+         EXPECT_EQ(world.source->reactorMap().size(), adapters) << "no entity has a second adapter";
+         world.expectEqualEnds();
+      }
+}
+
+TEST(Convergence, AnAdapterRefusesToFollowAnotherDeviceAndBothEndsStayAlike) {
+   for (auto const& [name, off, on] : silencings)
+      for (bool const alone : {true, false})
+         for (bool const referToNext : {true, false}) {
+            SCOPED_TRACE(name + (alone ? ", a device not on the connection" : ", a sibling with an adapter") +
+                         (referToNext ? ", referred to" : ", the old one referred to"));
+            Published world;
+            auto const next =
+                  alone ? Vek::make<Device>("next", PortAddr(3)) : world.node->deviceIs("next", PortAddr(3));
+            pump(*world.source, *world.replica);
+            auto const adapters = world.source->reactorMap().size();
+            auto& adapter = world.adapterOf(world.device);
+            off(adapter);
+            EXPECT_THROW(adapter.notifierIs(next), Vek::AttrLogEntityException);
+            world.bus->deviceIs(referToNext ? next : world.device);
+            on(adapter);
+            EXPECT_NO_THROW(pump(*world.source, *world.replica));
+            EXPECT_EQ(world.source->reactorMap().size(), adapters + (alone && referToNext));
+            world.expectEqualEnds();
+         }
 }
 
 TEST(Convergence, AnAdapterSwitchedOnAgainCatchesUpWithWhatItsEntityDidMeanwhile) {

@@ -455,11 +455,13 @@ TEST_F(Replica, TellsTheChannelAndTheDirectoryWhatItHasSeen) {
    EXPECT_EQ(channel->mode(), Channel::Mode::entitySeen);
 }
 
-TEST_F(Replica, DropsARecordForAnAdapterWhoseEntityIsGone) {
-   adapterOf(engine, *replica)->notifierIs(nullptr);
-   receive({boolean(engineId, 0x104, true), passEnd(engineId, 0x102), release(engineId)});
-   EXPECT_FALSE(engine->ready());
-   EXPECT_EQ(engine->accelMap().size(), 1u);
+TEST_F(Replica, AnAdapterKeepsItsEntityAndGoesOnApplyingItsRecords) {
+   auto const adapter = adapterOf(engine, *replica);
+   EXPECT_RAISES(adapter->notifierIs(nullptr), Vek::AttrLogEntityException,
+                 "the adapter of entity " + std::to_string(engineId) +
+                       " on the connection to source follows e and no other entity");
+   receive({boolean(engineId, 0x104, true), release(engineId)});
+   EXPECT_TRUE(engine->ready());
    EXPECT_FALSE(replica->reactor(Vek::EntityId(engineId)));
 }
 

@@ -60,6 +60,8 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
    /// by now and can't be reached any more.
    virtual void onNotifierDeath() {}
 
+   /// The next older weak observer of the same notifier, or null.
+   NotifieeConst const* nextWeakObserver() const noexcept { return nextWeak_; }
    /// Without a notifier only the flag changes: one whose notifier has died and not told it yet is still told.
    void isWeakReferenceIs(bool weak);
 

@@ -40,6 +40,10 @@ class VEK_EXPORT PtrInterface : public VFPtrInterface {
  protected:
    explicit PtrInterface(std::uint32_t referenceBits = 0) noexcept : VFPtrInterface(referenceBits) {}
 
+   /// The newest of the weak observers, linked into an observer list or not; NotifieeConst::nextWeakObserver()
+   /// goes on to the older ones.
+   NotifieeConst const* firstWeakObserver() const noexcept { return firstWeakObserver_; }
+
  private:
    void handleZeroRef() noexcept final;
 

@@ -47,10 +47,8 @@ void Demuxer::close() {
    auto const detach = [](StreamAdapter& adapter) {
       adapter.stop();
       adapter.out_ = nullptr;
-      adapter.quiet_ = false;
    };
    roots_.clear();
-   quietAdapters_.clear();
    flowsIn_.clear();
    for (auto* const queue : {&owing_, &retired_})
       for (auto const& adapter : std::exchange(*queue, {}))
@@ -97,33 +95,13 @@ void Demuxer::enter(StreamAdapter& adapter, EntityId id) {
       leave(adapter);
    adapter.entityId_ = id;
    reactors_.insert(std::move(held));
-   quietIs(adapter);
 }
 
 void Demuxer::leave(StreamAdapter& adapter) {
    if (auto const removed = reactors_.remove(&adapter)) {
       roots_.erase(adapter.entityId());
       flowInDel(adapter.entityId());
-      quietIs(adapter);
    }
-}
-
-void Demuxer::quietIs(StreamAdapter& adapter) {
-   Entity const* const entity = adapter.vekNotifierEntity();
-   bool const quiet = entity && !adapter.hasNotificationActive() && !adapter.stopped_ &&
-                      reactor(adapter.entityId_) == &adapter;
-   if (quiet == adapter.quiet_)
-      return;
-   adapter.quiet_ = quiet;
-   if (quiet) {
-      quietAdapters_[entity] = &adapter;
-      return;
-   }
-   // It is kept under its entity, unless it has followed another notifier since.
-   if (auto const kept = quietAdapters_.find(entity); kept != quietAdapters_.end() && kept->second == &adapter)
-      quietAdapters_.erase(kept);
-   else
-      std::erase_if(quietAdapters_, [&](auto const& each) { return each.second == &adapter; });
 }
 
 Ptr<StreamAdapter> Demuxer::reactorDel(EntityId const& id) {

@@ -23,7 +23,6 @@
 #include <exception>
 #include <map>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 namespace Vek::NboAttrLog {
@@ -85,17 +84,6 @@ class VEK_EXPORT Demuxer : public PtrInterface {
    using ReactorMap = HashMap<StreamAdapter, EntityId, StreamAdapter>;
    ReactorMap const& reactorMap() const { return reactors_; }
    StreamAdapter* reactor(EntityId const& id) const { return reactors_.find(id); }
-   /// The entity's adapter in the table while it is switched off, or a zombie, or null. Its notifiee may be
-   /// out of the entity's observer list then, but it is still the entity's adapter here, and no second one may
-   /// be made. An adapter that is switched on is found through that list, which costs no lookup here.
-   StreamAdapter* quietReactorOf(Entity const& entity) const {
-      if (quietAdapters_.empty())
-         return nullptr;
-      auto const found = quietAdapters_.find(&entity);
-      if (found == quietAdapters_.end() || found->second->vekNotifierEntity() != &entity)
-         return nullptr;
-      return found->second;
-   }
    Ptr<StreamAdapter> reactorDel(EntityId const& id);
    /// Raises AttrLogEntityException unless an adapter could be bound to the id.
    void requireFreeId(EntityId const& id) const;
@@ -121,9 +109,6 @@ class VEK_EXPORT Demuxer : public PtrInterface {
    EntityId takeNextId();
    void enter(StreamAdapter& adapter, EntityId id);
    void leave(StreamAdapter& adapter);
-   /// Keeps the adapter in quietAdapters_ exactly while it has its id here, is switched off and has not
-   /// stopped.
-   void quietIs(StreamAdapter& adapter);
    void flowInDel(EntityId const& id) { flowsIn_.remove(flowsIn_.find(id)); }
    void announceRoot(Entity& entity);
    void retire(StreamAdapter& adapter);
@@ -143,9 +128,6 @@ class VEK_EXPORT Demuxer : public PtrInterface {
    unsigned state_ = open;
    std::uint64_t lastId_ = EntityId::connection().value();
    ReactorMap reactors_;
-   // Those of reactors_ that are switched off and have not stopped, by their entity. Hosts seldom switch an
-   // adapter off, so this is mostly empty, and entering it is no cost of the adapters that stay on.
-   std::unordered_map<Entity const*, StreamAdapter*> quietAdapters_;
    std::map<EntityId, StreamAdapter*> roots_; // a replica's; all of them are in reactors_
    HashMap<FlowIn, EntityId, FlowIn> flowsIn_;
    std::deque<Ptr<StreamAdapter>> owing_;

@@ -13,7 +13,7 @@ namespace {
 using Adapter = Entity::VekNboAttrLogSa;
 
 /// The state adapter for which an observer listens, or null.
-Adapter* adapterOf(Entity::NotifieeConst const& observer) {
+Adapter* adapterOf(PtrInterface::NotifieeConst const& observer) {
    auto* const reactor = observer.vekRawReactor();
    return reactor && reactor->isStreamAdapter() ? static_cast<Adapter*>(reactor) : nullptr;
 }
@@ -44,8 +44,10 @@ Ptr<Adapter> Entity::vekNboAttrLogSa(Ptr<Out const> const& out) const {
    return const_cast<Entity*>(this)->vekNboAttrLogSa(out);
 }
 
-// The observer list knows an adapter while its notifiee is linked, which it is while the adapter is switched
-// on. The connection keeps those that are switched off, or zombies, and is asked only when the list has none.
+// The observer list knows an adapter while its notifiee is linked. One that the list does not know, because it
+// is switched off, a zombie, or its notifiee has been unregistered, is still the entity's adapter on the
+// connection while it has its id there. Its notifiee is a weak observer of the entity whatever its state, and
+// so is a source's adapter itself: the entity's weak observers are asked only when the list has none.
 Ptr<Adapter> Entity::vekNboAttrLogSa(Ptr<Out const> const& out) {
    auto const demuxer = [&] { return out ? demuxFor(out->reverseLog()) : nullptr; };
    for (auto const* observer = notifieeList_.head(); observer; observer = observer->nextNotifiee()) {
@@ -59,8 +61,16 @@ Ptr<Adapter> Entity::vekNboAttrLogSa(Ptr<Out const> const& out) {
       if (out && !demuxer())
          return nullptr;
    }
+   if (!firstWeakObserver() || !out)
+      return nullptr;
    Demuxer const* const connection = demuxer();
-   return connection ? static_cast<Adapter*>(connection->quietReactorOf(*this)) : nullptr;
+   for (auto const* observer = firstWeakObserver(); connection && observer;
+        observer = observer->nextWeakObserver())
+      if (Adapter* const candidate = adapterOf(*observer);
+          candidate && candidate->nboAttrLogOut() == out && candidate->vekNotifierEntity() == this &&
+          connection->reactor(candidate->entityId()) == candidate)
+         return candidate;
+   return nullptr;
 }
 
 Ptr<Adapter> Entity::vekNboAttrLogSaForMsgChannel(Ptr<Adapter> const& given) const {

@@ -31,10 +31,7 @@ void StreamAdapter::hasNotificationActiveIs(bool active) {
    bool const resumes = active && !hasNotificationActive();
    NotifieeConst::hasNotificationActiveIs(active);
    Demuxer* const demuxer = streamDemuxer();
-   if (!demuxer)
-      return;
-   demuxer->quietIs(*this);
-   if (resumes && announced_ && demuxer->role_ == Demuxer::Role::source)
+   if (resumes && demuxer && announced_ && demuxer->role_ == Demuxer::Role::source)
       demuxer->createFlowOut(this, {}, false, FlowOut::oweEverything);
 }
 
@@ -66,6 +63,14 @@ void StreamAdapter::doEntityIdIs(EntityId const& id, Demuxer* demuxer, bool) {
    demuxer->requireFreeId(id);
    demuxer->enter(*this, id);
    announced_ = true;
+}
+
+void StreamAdapter::requireMayFollow(PtrInterface const* next) const {
+   if (entityId_ == EntityId::none() || stopped_ || next == rawNotifier())
+      return;
+   throw AttrLogEntityException("the adapter of entity " + valueToStrep(entityId_.value()) +
+                                " on the connection to " + (out_ ? out_->peerName() : Name()) + " follows " +
+                                valueToStrepOfRawPtr(vekNotifierEntity()) + " and no other entity");
 }
 
 bool StreamAdapter::handlingFlowInFor(AttributeId collection) const {

@@ -116,6 +116,9 @@ class VEK_EXPORT StreamAdapter : public PtrInterface::NotifieeConst, public Hash
    void doThis();
    /// The same for a member's adapter, which may be null.
    void doFixChildFlags(Ptr<StreamAdapter> const& child) const;
+   /// Raises AttrLogEntityException unless the adapter may follow `next`: one with an id on a connection stays
+   /// with its entity until it stops, since the peer knows the id as that entity's.
+   void requireMayFollow(PtrInterface const* next) const;
    /// Binds the adapter to the id under which the peer announced its entity. Raises AttrLogEntityException for
    /// 0, 1 and an id that another adapter has.
    void doEntityIdIs(EntityId const& id, NboAttrLog::Demuxer* demuxer, bool);
@@ -148,7 +151,6 @@ class VEK_EXPORT StreamAdapter : public PtrInterface::NotifieeConst, public Hash
    bool queued_ = false;
    bool stopped_ = false;
    bool unifiedEntityId_ = false;
-   bool quiet_ = false; // in the demultiplexer's table of those that are switched off
 };
 
 } // namespace Vek

@@ -109,7 +109,8 @@ class VEK_EXPORT Entity : public PtrInterface {
 
    // The attribute log (vek/log). A type that can be replicated overrides the second and the fifth of these.
 
-   /// The entity's state adapter on an output, or null; also one that is switched off, or a zombie.
+   /// The entity's state adapter on an output, or null; also one that is switched off, a zombie, or out of the
+   /// observer list for another reason, while it has its id on the connection.
    virtual Ptr<VekNboAttrLogSa> vekNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out) const;
    virtual bool vekHasAttrLogInterface() const { return false; }
    virtual Ptr<VekNboAttrLogSa> vekNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out);

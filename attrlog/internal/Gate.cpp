@@ -31,7 +31,10 @@ Admission admit(Adapter& adapter, AttributeId id, Vek::VekType* (*type)(), std::
       adapter.doThrowReadOnly(attributeHandle(type(), name));
    if (receiving)
       return Admission::suspended;
-   return speaks && !adapter.hasFlag(Flag::marked) ? Admission::admitted : Admission::silent;
+   // Without an id the peer could not tell what a record is about. The announcement that gives one owes the
+   // entity's whole state.
+   bool const named = adapter.entityId() != Vek::EntityId::none();
+   return speaks && named && !adapter.hasFlag(Flag::marked) ? Admission::admitted : Admission::silent;
 }
 
 bool writesAtOnce(Adapter& adapter, AttributeId id, bool deferredByKey) {

@@ -14,6 +14,7 @@ namespace {
 using namespace Hardware::Mdio;
 using namespace Test;
 using Vek::Ptr;
+using Flag = Vek::StreamAdapter::Flag;
 
 std::vector<Ptr<Vek::StreamAdapter>> adaptersOn(Demuxer const& end) {
    std::vector<Ptr<Vek::StreamAdapter>> adapters;
@@ -238,9 +239,7 @@ TEST(Convergence, AnAdapterWhoseNotifieeIsUnregisteredIsStillItsEntitysWhenTheEn
          {"by a multiplexer", [](Published& world) { world.mux->upstreamBusIs(MuxBusId(1), world.bus); }},
          {"by publish", [](Published& world) { world.source->publish(world.bus); }},
          {"by vekNboAttrLogSaIs",
-          [](Published& world) {
-             world.bus->vekNboAttrLogSaIs(Vek::StreamAdapter::Flag::weak, 1, world.source->out(), nullptr);
-          }},
+          [](Published& world) { world.bus->vekNboAttrLogSaIs(Flag::weak, 1, world.source->out(), nullptr); }},
    };
    for (bool const switchedAgain : {false, true})
       for (auto const& [name, refer] : references) {
@@ -283,6 +282,21 @@ TEST(Convergence, AnAdapterRefusesToFollowAnotherDeviceAndBothEndsStayAlike) {
             EXPECT_EQ(world.source->reactorMap().size(), adapters + (alone && referToNext));
             world.expectEqualEnds();
          }
+}
+
+TEST(Convergence, AnAdapterWithoutAnIdWritesNothingUntilItsEntityIsAnnounced) {
+   Published world;
+   auto const elsewhere = topologyFactory("elsewhere");
+   auto const bus = elsewhere->nodeIs(Cell::CellId(1))->mdioIs("alone");
+   // Held by the host alone until the announcement enters it in the connection's table.
+   auto const adapter =
+         bus->vekNboAttrLogSaIs(Flag::weak | Flag::refusesRemoteChanges, 1, world.source->out(), nullptr);
+   bus->connectionEndpointIs(1);
+   EXPECT_TRUE(world.source->pending().empty());
+   world.device->upstreamBusIs(bus);
+   EXPECT_NO_THROW(pump(*world.source, *world.replica));
+   EXPECT_EQ(bus->vekNboAttrLogSa(world.source->out()), adapter);
+   world.expectEqualEnds();
 }
 
 TEST(Convergence, AnAdapterSwitchedOnAgainCatchesUpWithWhatItsEntityDidMeanwhile) {

@@ -176,7 +176,10 @@ TEST(Gate, RefusesOnAReadOnlyAdapterUnlessThatBecomesWritable) {
    EXPECT_EQ(source.written(), Records{});
    adapter->converts = true;
    adapter->onDevice(PortAddr(1));
-   EXPECT_EQ(source.written(), Records{plain(0, -0x102).u8(1)});
+   EXPECT_EQ(source.written(), Records{}) << "no id to write under";
+   adapter->doEntityIdIs(Vek::EntityId(3), source.end.ptr(), true);
+   adapter->onDevice(PortAddr(1));
+   EXPECT_EQ(source.written(), Records{plain(3, -0x102).u8(1)});
 }
 
 TEST(Gate, NamesTheRefusedAttributeAlsoWhileSilent) {

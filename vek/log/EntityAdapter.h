@@ -1,6 +1,6 @@
 // Entity::VekNboAttrLogSa, the base of every entity type's state adapter. An entity has at most one per output,
-// found through its observer list: a type's adapter is a Vek::ReactorOf whose notifiee stands at the head. While
-// the notifiee is out of the list, it is still among the entity's weak observers.
+// found through its observer list: a type's adapter is a Vek::ReactorOf whose notifiee stands at the head.
+// While the notifiee is out of the list, it is still among the entity's weak observers.
 #pragma once
 
 #include <vek/log/StreamAdapter.h>

@@ -8,12 +8,7 @@ namespace Vek {
 
 std::atomic<bool> NotificationPass::numbering_ = false;
 std::uint64_t NotificationPass::newest_ = 0;
-NotificationPass::Thread NotificationPass::sole_;
-
-NotificationPass::Thread& NotificationPass::threadsOwn() noexcept {
-   thread_local Thread passes;
-   return passes;
-}
+constinit thread_local NotificationPass::Thread NotificationPass::thread_;
 
 void NotificationPass::begin() noexcept {
    std::uint64_t const number = VFPtrInterface::enableThreadSafePointers

@@ -28,11 +28,11 @@ class NotifieeOf;
 /// Every notification pays for this, and only an observer switched on again after it was made can be called by
 /// a pass from before. So passes are numbered only once such an observer has asked for a number; until then a
 /// pass costs a count. Those that began earlier have no number, and count as older than any number given out.
-/// With thread-safe pointers the numbers are taken atomically, and the passes under way are the thread's own.
+/// The numbers are taken atomically with thread-safe pointers.
 class VEK_EXPORT NotificationPass {
  public:
    /// Begins the next pass.
-   NotificationPass() noexcept : thread_(VFPtrInterface::enableThreadSafePointers ? threadsOwn() : sole_) {
+   NotificationPass() noexcept {
       ++thread_.depth;
       if (numbering_.load(std::memory_order_relaxed)) [[unlikely]]
          begin();
@@ -52,8 +52,7 @@ class VEK_EXPORT NotificationPass {
    /// Whether what calls now is of `number`, a value of next(), or later: the innermost pass under way began
    /// at that number or after it, or no pass is under way.
    static bool beganSince(std::uint64_t number) noexcept {
-      Thread const& thread = VFPtrInterface::enableThreadSafePointers ? threadsOwn() : sole_;
-      return thread.depth == 0 || thread.pass >= number;
+      return thread_.depth == 0 || thread_.pass >= number;
    }
 
  private:
@@ -64,16 +63,14 @@ class VEK_EXPORT NotificationPass {
    };
 
    void begin() noexcept;
-   static Thread& threadsOwn() noexcept;
 
    static std::atomic<bool> numbering_;
    // The numbers are the process's, so that a model that moves to another thread compares them rightly. The
-   // passes under way are the thread's own, since passes nest only on one thread; while one thread alone uses
-   // the library, a plain variable stands for the thread's.
+   // passes under way are the thread's own, since passes nest only on one thread. Every pass counts itself
+   // there, so it costs what a plain variable would.
    static std::uint64_t newest_;
-   static Thread sole_;
+   [[gnu::tls_model("initial-exec")]] static constinit thread_local Thread thread_;
 
-   Thread& thread_;
    std::uint64_t outer_ = 0;
    bool numbered_ = false;
 };

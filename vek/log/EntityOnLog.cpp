@@ -61,11 +61,10 @@ Ptr<Adapter> Entity::vekNboAttrLogSa(Ptr<Out const> const& out) {
       if (out && !demuxer())
          return nullptr;
    }
-   if (!firstWeakObserver() || !out)
+   Demuxer const* const connection = firstWeakObserver() ? demuxer() : nullptr;
+   if (!connection)
       return nullptr;
-   Demuxer const* const connection = demuxer();
-   for (auto const* observer = firstWeakObserver(); connection && observer;
-        observer = observer->nextWeakObserver())
+   for (auto const* observer = firstWeakObserver(); observer; observer = observer->nextWeakObserver())
       if (Adapter* const candidate = adapterOf(*observer);
           candidate && candidate->nboAttrLogOut() == out && candidate->vekNotifierEntity() == this &&
           connection->reactor(candidate->entityId()) == candidate)

@@ -79,11 +79,6 @@ class VEK_EXPORT StateAdapter : public WithReactors<X> {
    }
 
    Ptr<VekNboAttrLogSaAdapter_> const& vekNboAttrLogSaAdapter() const { return this->notifiee(); }
-   /// Refuses another entity once the adapter has an id on a connection (requireMayFollow).
-   void notifierIs(Ptr<Vek::PtrInterface const> const& notifier) override {
-      this->requireMayFollow(Vek::narrow<X const>(notifier.ptr()));
-      Base::notifierIs(notifier);
-   }
    Ptr<FlowOut> flowOut() const { return static_cast<FlowOut*>(Adapter::flowOut().ptr()); }
 
    AttributeId handleAttrFlowOut(AttributeId resume) override {

@@ -38,16 +38,36 @@ void PtrInterface::NotifieeConst::isWeakReferenceIs(bool weak) {
    holdNotifier(notifier);
 }
 
+void PtrInterface::NotifieeConst::isAgentIs(bool agent) noexcept {
+   if (agent == agent_)
+      return;
+   agent_ = agent;
+   // Without a notifier it is in no list, or in a dying notifier's, where it stays until it is told.
+   if (!notifier_)
+      return;
+   if (weakLink_)
+      leaveWeakList();
+   if (weak_ || agent_)
+      joinWeakList();
+}
+
 void PtrInterface::NotifieeConst::holdNotifier(PtrInterface const* notifier) noexcept {
    notifier_ = notifier;
    if (!notifier)
       return;
-   if (!weak_) {
+   if (!weak_)
       notifier->newRef();
-      return;
-   }
-   weakLink_ = &notifier->firstWeakObserver_;
-   nextWeak_ = std::exchange(*weakLink_, this);
+   if (weak_ || agent_)
+      joinWeakList();
+}
+
+void PtrInterface::NotifieeConst::joinWeakList() noexcept {
+   NotifieeConst** link = &notifier_->firstWeakObserver_;
+   if (!agent_) // an object has few agents: one for each connection that it is on
+      while (*link && (*link)->agent_)
+         link = &(*link)->nextWeak_;
+   weakLink_ = link;
+   nextWeak_ = std::exchange(*link, this);
    if (nextWeak_)
       nextWeak_->weakLink_ = &nextWeak_;
 }

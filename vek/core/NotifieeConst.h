@@ -1,7 +1,8 @@
 // The base of every observer: it watches one object, its notifier.
 //
 // An observer holds its notifier counted unless it is weak. A weak observer never dangles: when the notifier
-// dies, it is left without one, and told so.
+// dies, it is left without one, and told so. An agent, such as a state adapter, stands for its notifier
+// elsewhere, and the notifier finds its agents without passing its other observers.
 #pragma once
 
 #include <vek/core/AttributeId.h>
@@ -60,10 +61,12 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
    /// by now and can't be reached any more.
    virtual void onNotifierDeath() {}
 
-   /// The next older weak observer of the same notifier, or null.
-   NotifieeConst const* nextWeakObserver() const noexcept { return nextWeak_; }
    /// Without a notifier only the flag changes: one whose notifier has died and not told it yet is still told.
    void isWeakReferenceIs(bool weak);
+
+   bool isAgent() const noexcept { return agent_; }
+   /// The next older agent of the same notifier, or null.
+   NotifieeConst const* nextAgent() const noexcept { return nextWeak_ && nextWeak_->agent_ ? nextWeak_ : nullptr; }
 
    Vek_BitSet vek_bitSet() const { return flags_; }
    void vek_bitSetIs(Vek_BitSet flags) { flags_ = flags; }
@@ -75,12 +78,19 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
  protected:
    NotifieeConst() noexcept : PtrInterface(notificationActiveBit) {}
 
+   /// An agent is kept among its notifier's weak observers whatever its own weak flag, ahead of those that are
+   /// no agents (PtrInterface::firstAgent). A strong one holds its count as before, so its notifier can't die
+   /// while it is there. Without a notifier only the flag changes, as with isWeakReferenceIs().
+   void isAgentIs(bool agent) noexcept;
+
  private:
    friend PtrInterface;
 
    void holdNotifier(PtrInterface const* notifier) noexcept;
    /// Lets go of the notifier; a count on it passes to the result.
    Ptr<PtrInterface const> releaseNotifier() noexcept;
+   /// Links the observer into its notifier's list: an agent in front, any other behind the agents.
+   void joinWeakList() noexcept;
    void leaveWeakList() noexcept;
    /// Leaves every weak observer in the list without its notifier, and then tells each (onNotifierDeath) that
    /// is neither destroyed nor given another notifier first.
@@ -93,7 +103,12 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
    NotifieeConst** weakLink_ = nullptr;
    Vek_BitSet flags_ = Vek_BitSet::enabled;
    bool weak_ = false;
+   bool agent_ = false;
    mutable bool registered_ = false;
 };
+
+PtrInterface::NotifieeConst const* PtrInterface::firstAgent() const noexcept {
+   return firstWeakObserver_ && firstWeakObserver_->agent_ ? firstWeakObserver_ : nullptr;
+}
 
 } // namespace Vek

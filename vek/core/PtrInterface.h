@@ -40,13 +40,15 @@ class VEK_EXPORT PtrInterface : public VFPtrInterface {
  protected:
    explicit PtrInterface(std::uint32_t referenceBits = 0) noexcept : VFPtrInterface(referenceBits) {}
 
-   /// The newest of the weak observers, linked into an observer list or not; NotifieeConst::nextWeakObserver()
-   /// goes on to the older ones.
-   NotifieeConst const* firstWeakObserver() const noexcept { return firstWeakObserver_; }
+   /// The newest of the agents that stand for this object (NotifieeConst::isAgentIs), or null;
+   /// NotifieeConst::nextAgent() goes on to the older ones. No other observer is passed on the way.
+   inline NotifieeConst const* firstAgent() const noexcept;
 
  private:
    void handleZeroRef() noexcept final;
 
+   // The weak observers, linked into an observer list or not, and the agents, weak or not: the agents first,
+   // then the others, each part the newest first.
    mutable NotifieeConst* firstWeakObserver_ = nullptr;
 };
 

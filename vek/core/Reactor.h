@@ -25,6 +25,15 @@ class VEK_EXPORT ReactorNotifiee : public Base {
 
    PtrInterface::NotifieeConst* vekRawReactor() const override { return vekReactorAdapter_; }
 
+   /// A reactor that keeps its notifier (a state adapter whose peer knows its entity by an id) refuses to let
+   /// its notifiee follow another, before anything changes.
+   void notifierIs(Ptr<PtrInterface const> const& notifier) override {
+      if constexpr (requires(Reactor const& reactor) { reactor.requireMayFollow(notifier.ptr()); })
+         if (vekReactorAdapter_)
+            vekReactorAdapter_->requireMayFollow(notifier.ptr());
+      Base::notifierIs(notifier);
+   }
+
    void onNotificationException(AttributeId id) override {
       if (auto const reactor = vekReactorAdapter())
          reactor->onNotificationException(id);
@@ -77,19 +86,23 @@ class VEK_EXPORT ReactorOf : public Base {
          notifiee_->hasNotificationActiveIs(active);
    }
 
-   /// A notification pass may still hold the notifiee; it forwards nothing from here on.
+   /// A notification pass may still hold the notifiee; it forwards nothing from here on, and asks the reactor
+   /// nothing.
    ~ReactorOf() override {
       if (!notifiee_)
          return;
+      notifiee_->vekReactorAdapterIs(nullptr);
       notifiee_->isRegisteredNotifieeIs(false);
       notifiee_->notifierIs(nullptr);
-      notifiee_->vekReactorAdapterIs(nullptr);
    }
 
    Ptr<X> notifier() const { return rawEntity(); }
-   /// An object that is no X counts as null.
+   /// An object that is no X counts as null. A reactor that may refuse to follow it (a state adapter) is
+   /// asked before anything changes.
    void notifierIs(Ptr<PtrInterface const> const& notifier) override {
       Ptr<PtrInterface const> const entity = narrow<X const>(notifier.ptr());
+      if constexpr (requires { this->requireMayMoveTo(entity.ptr()); })
+         this->requireMayMoveTo(entity.ptr());
       notifiee_->notifierIs(entity);
       PtrInterface::NotifieeConst::notifierIs(entity);
       this->isRegisteredNotifieeIs(false);

@@ -44,31 +44,19 @@ Ptr<Adapter> Entity::vekNboAttrLogSa(Ptr<Out const> const& out) const {
    return const_cast<Entity*>(this)->vekNboAttrLogSa(out);
 }
 
-// The observer list knows an adapter while its notifiee is linked. One that the list does not know, because it
-// is switched off, a zombie, or its notifiee has been unregistered, is still the entity's adapter on the
-// connection while it has its id there. Its notifiee is a weak observer of the entity whatever its state, and
-// so is a source's adapter itself: the entity's weak observers are asked only when the list has none.
+// An adapter is its entity's agent from the moment the adapter is bound to the entity on a connection until it
+// stops, whatever it or its notifiee does meanwhile: switched off, a zombie, unregistered, weak or strong. So the
+// entity's agents are exactly its adapters, one for each connection, and they are found without passing any
+// other observer.
 Ptr<Adapter> Entity::vekNboAttrLogSa(Ptr<Out const> const& out) {
-   auto const demuxer = [&] { return out ? demuxFor(out->reverseLog()) : nullptr; };
-   for (auto const* observer = notifieeList_.head(); observer; observer = observer->nextNotifiee()) {
-      Adapter* const candidate = adapterOf(*observer);
-      if (!candidate)
-         continue;
-      if (candidate->nboAttrLogOut() == out && !candidate->isRetired())
+   for (auto const* agent = firstAgent(); agent; agent = agent->nextAgent()) {
+      // Only an entity's adapter makes itself an agent (VekNboAttrLogSa's constructor).
+      auto* const candidate = const_cast<Adapter*>(static_cast<Adapter const*>(agent));
+      if (candidate->nboAttrLogOut() == out)
          return candidate;
       if (!out && candidate->hasUnifiedEntityId() && hasInputFlag(*candidate))
          return candidate;
-      if (out && !demuxer())
-         return nullptr;
    }
-   Demuxer const* const connection = firstWeakObserver() ? demuxer() : nullptr;
-   if (!connection)
-      return nullptr;
-   for (auto const* observer = firstWeakObserver(); observer; observer = observer->nextWeakObserver())
-      if (Adapter* const candidate = adapterOf(*observer);
-          candidate && candidate->nboAttrLogOut() == out && candidate->vekNotifierEntity() == this &&
-          connection->reactor(candidate->entityId()) == candidate)
-         return candidate;
    return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include <vek/core/Text.h>
 #include <vek/log/Demuxer.h>
+#include <vek/log/EntityAdapter.h>
 #include <vek/types/VekAttr.h>
 
 namespace Vek {
@@ -73,6 +74,15 @@ void StreamAdapter::requireMayFollow(PtrInterface const* next) const {
                                 valueToStrepOfRawPtr(vekNotifierEntity()) + " and no other entity");
 }
 
+void StreamAdapter::requireMayMoveTo(PtrInterface const* next) const {
+   requireMayFollow(next);
+   auto* const entity = const_cast<Entity*>(static_cast<Entity const*>(next));
+   if (!entity || entity == rawNotifier() || stopped_ || !out_ || !entity->vekNboAttrLogSa(out_))
+      return;
+   throw AttrLogEntityException(valueToStrepOfRawPtr(entity) + " has an adapter on the connection to " +
+                                out_->peerName() + " already");
+}
+
 bool StreamAdapter::handlingFlowInFor(AttributeId collection) const {
    Demuxer const* const demuxer = streamDemuxer();
    auto const flow = demuxer ? demuxer->flowIn(entityId_) : nullptr;
@@ -92,6 +102,7 @@ void StreamAdapter::dropFlowOut() {
 
 void StreamAdapter::stop() {
    stopped_ = true;
+   isAgentIs(false);
    flagIs(Flag::enabled, false);
    hasNotificationActiveIs(false);
    dropFlowOut();

@@ -116,9 +116,11 @@ class VEK_EXPORT StreamAdapter : public PtrInterface::NotifieeConst, public Hash
    void doThis();
    /// The same for a member's adapter, which may be null.
    void doFixChildFlags(Ptr<StreamAdapter> const& child) const;
-   /// Raises AttrLogEntityException unless the adapter may follow `next`: one with an id on a connection stays
-   /// with its entity until it stops, since the peer knows the id as that entity's.
+   /// Raises AttrLogEntityException unless the adapter, and its notifiee, may follow `next`: one with an id on
+   /// a connection stays with its entity until it stops, since the peer knows the id as that entity's.
    void requireMayFollow(PtrInterface const* next) const;
+   /// The same, and also unless `next` is without an adapter on this connection: an entity has one at most.
+   void requireMayMoveTo(PtrInterface const* next) const;
    /// Binds the adapter to the id under which the peer announced its entity. Raises AttrLogEntityException for
    /// 0, 1 and an id that another adapter has.
    void doEntityIdIs(EntityId const& id, NboAttrLog::Demuxer* demuxer, bool);

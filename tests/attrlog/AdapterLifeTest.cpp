@@ -162,28 +162,39 @@ TYPED_TEST(AdapterLife, KeepsItsEntityOnceItHasAnIdWhateverItsState) {
    };
    std::pair<char const*, Ptr<TypeParam>> const nexts[] = {
          {"alone", makeSample<TypeParam>()}, {"with an adapter", sibling}, {"null", nullptr}};
-   for (auto const& [stateName, enter] : states)
-      for (auto const& [nextName, next] : nexts) {
-         SCOPED_TRACE(std::string(stateName) + ", " + nextName);
-         auto const entity = makeSample<TypeParam>();
-         auto const adapter = Vek::narrow<typename TypeParam::VekNboAttrLogSa>(
-               entity->vekNboAttrLogSaIs(Flag::weak, 1, out, nullptr));
-         adapter->vekOnInit();
-         enter(*adapter);
-         auto const before = adapter->referenceWord();
-         EXPECT_RAISES(adapter->notifierIs(next), Vek::AttrLogEntityException,
-                       "the adapter of entity " + std::to_string(adapter->entityId().value()) +
-                             " on the connection to peer follows " + entity->fullName() +
-                             " and no other entity");
-         EXPECT_EQ(adapter->notifier(), entity);
-         EXPECT_EQ(adapter->vekNboAttrLogSaAdapter()->rawNotifier(), entity.ptr());
-         EXPECT_EQ(adapter->referenceWord(), before) << "in the same state";
-         EXPECT_EQ(entity->vekNboAttrLogSa(out), adapter);
-         if (next) {
-            EXPECT_EQ(next->vekNboAttrLogSa(out), next == sibling ? siblings : nullptr);
+   using Road = Vek::PtrInterface::NotifieeConst& (*)(typename TypeParam::VekNboAttrLogSa&);
+   std::pair<char const*, Road> const roads[] = {
+         {"by the adapter", [](auto& adapter) -> Vek::PtrInterface::NotifieeConst& { return adapter; }},
+         {"by its notifiee",
+          [](auto& adapter) -> Vek::PtrInterface::NotifieeConst& { return *adapter.vekNboAttrLogSaAdapter(); }},
+   };
+   for (auto const& [roadName, road] : roads)
+      for (auto const& [stateName, enter] : states)
+         for (auto const& [nextName, next] : nexts) {
+            SCOPED_TRACE(std::string(roadName) + ", " + stateName + ", " + nextName);
+            auto const entity = makeSample<TypeParam>();
+            auto const adapter = Vek::narrow<typename TypeParam::VekNboAttrLogSa>(
+                  entity->vekNboAttrLogSaIs(Flag::weak, 1, out, nullptr));
+            adapter->vekOnInit();
+            enter(*adapter);
+            auto const notifiee = adapter->vekNboAttrLogSaAdapter();
+            auto const before = std::pair(adapter->referenceWord(), notifiee->referenceWord());
+            auto const listed = entity->notifieeList().count();
+            EXPECT_RAISES(road(*adapter).notifierIs(next), Vek::AttrLogEntityException,
+                          "the adapter of entity " + std::to_string(adapter->entityId().value()) +
+                                " on the connection to peer follows " + entity->fullName() +
+                                " and no other entity");
+            EXPECT_EQ(adapter->notifier(), entity);
+            EXPECT_EQ(notifiee->rawNotifier(), entity.ptr());
+            EXPECT_EQ(std::pair(adapter->referenceWord(), notifiee->referenceWord()), before)
+                  << "in the same state";
+            EXPECT_EQ(entity->notifieeList().count(), listed);
+            EXPECT_EQ(entity->vekNboAttrLogSa(out), adapter);
+            if (next) {
+               EXPECT_EQ(next->vekNboAttrLogSa(out), next == sibling ? siblings : nullptr);
+            }
+            EXPECT_NO_THROW(road(*adapter).notifierIs(entity)) << "its own entity is no other";
          }
-         EXPECT_NO_THROW(adapter->notifierIs(entity)) << "its own entity is no other";
-      }
 }
 
 TYPED_TEST(AdapterLife, FollowsAnotherEntityBeforeItHasAnIdAndAfterItStops) {
@@ -193,6 +204,19 @@ TYPED_TEST(AdapterLife, FollowsAnotherEntityBeforeItHasAnIdAndAfterItStops) {
    adapter->hasNotificationActiveIs(false);
    adapter->notifierIs(next);
    EXPECT_EQ(adapter->notifier(), next);
+   EXPECT_EQ(next->vekNboAttrLogSa(out), adapter);
+   EXPECT_FALSE(this->entity->vekNboAttrLogSa(out)) << "an adapter is only the entity's that it follows";
+
+   auto const taken = makeSample<TypeParam>();
+   auto const takens = taken->vekNboAttrLogSaIs(Flag::weak, 1, out, nullptr);
+   EXPECT_RAISES(adapter->notifierIs(taken), Vek::AttrLogEntityException,
+                 taken->fullName() + " has an adapter on the connection to peer already");
+   EXPECT_EQ(adapter->notifier(), next);
+   EXPECT_EQ(taken->vekNboAttrLogSa(out), takens);
+   adapter->vekNboAttrLogSaAdapter()->notifierIs(taken);
+   EXPECT_EQ(taken->vekNboAttrLogSa(out), takens) << "a notifiee moved alone takes no adapter along";
+   adapter->vekNboAttrLogSaAdapter()->notifierIs(next);
+
    adapter->notifierIs(this->entity);
    adapter->vekOnInit();
    this->source->close();

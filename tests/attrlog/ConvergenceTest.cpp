@@ -1,5 +1,6 @@
 // Whatever happens to a source, and however its bytes are held up and cut, its replicas end equal to it.
 #include <attrlog/QerlinAccelLog.h>
+#include <tests/support/Raises.h>
 #include <tests/support/RandomWorld.h>
 #include <tests/support/Silencing.h>
 #include <tests/support/State.h>
@@ -262,6 +263,89 @@ TEST(Convergence, AnAdapterWhoseNotifieeIsUnregisteredIsStillItsEntitysWhenTheEn
       }
 }
 
+/// Published, and its replica's topology published again on a relay, to a far replica.
+struct Relayed : Published {
+   Relayed() {
+      relay->publish(replica->root<Topology>("topology"));
+      pumpAll();
+   }
+   ~Relayed() { closeAndUntangle(*far); }
+
+   void pumpAll() {
+      pump(*source, *replica);
+      pump(*relay, *far);
+   }
+   /// The bus as each connection knows it: the source's own, or the replica's copy that the relay publishes.
+   Ptr<Bus> busOn(Demuxer const& end) const {
+      return &end == source.ptr() ? bus : replica->root<Topology>("topology")->node(Cell::CellId(1))->mdio("bus");
+   }
+   void expectEqualEnds() const {
+      Published::expectEqualEnds();
+      EXPECT_THAT(stateOf(*far), testing::ContainerEq(stateOf(*relay)));
+      for (Demuxer const* const end : {replica.ptr(), relay.ptr(), far.ptr()})
+         EXPECT_EQ(end->reactorMap().size(), source->reactorMap().size()) << "an entity with a second adapter";
+   }
+
+   Ptr<Demuxer> const relay = Demuxer::source("far");
+   Ptr<Demuxer> const far = Demuxer::replica("relay");
+};
+
+// Whatever a host does to an adapter or to its notifier, the adapter stays its entity's on the connection: a
+// reference, an owner's full pass and a sweep all find it, and no entity is announced or bound twice.
+TEST(Convergence, AnAdapterIsItsEntitysInEveryStateOfItAndOfItsNotifieeOnEveryEnd) {
+   using Enter = void (*)(Bus::VekNboAttrLogSa&);
+   std::pair<char const*, Enter> const states[] = {
+         {"on", [](Bus::VekNboAttrLogSa&) {}},
+         {"switched off", [](Bus::VekNboAttrLogSa& adapter) { adapter.hasNotificationActiveIs(false); }},
+         {"a zombie", [](Bus::VekNboAttrLogSa& adapter) { adapter.vekDoZombieReactors(true); }},
+         {"unregistered",
+          [](Bus::VekNboAttrLogSa& adapter) { adapter.vekNboAttrLogSaAdapter()->isRegisteredNotifieeIs(false); }},
+   };
+   std::pair<char const*, Enter> const strengths[] = {
+         {"as made", [](Bus::VekNboAttrLogSa&) {}},
+         {"a strong notifiee",
+          [](Bus::VekNboAttrLogSa& adapter) { adapter.vekNboAttrLogSaAdapter()->isWeakReferenceIs(false); }},
+         {"both strong",
+          [](Bus::VekNboAttrLogSa& adapter) {
+             adapter.vekNboAttrLogSaAdapter()->isWeakReferenceIs(false);
+             adapter.isWeakReferenceIs(false);
+          }},
+   };
+   char const* const ends[] = {"source", "replica", "relay"};
+   for (auto const& [stateName, enter] : states)
+      for (auto const& [strengthName, strengthen] : strengths)
+         for (char const* const endName : ends) {
+            SCOPED_TRACE(std::string(stateName) + ", " + strengthName + ", on the " + endName);
+            Relayed world;
+            Demuxer const& end = endName == ends[0]   ? *world.source
+                                 : endName == ends[1] ? *world.replica
+                                                      : *world.relay;
+            auto const bus = world.busOn(end);
+            auto const adapter = Vek::narrow<Bus::VekNboAttrLogSa>(bus->vekNboAttrLogSa(end.out()).ptr());
+            ASSERT_TRUE(adapter);
+            strengthen(*adapter);
+            enter(*adapter);
+            EXPECT_EQ(bus->vekNboAttrLogSa(end.out()), adapter);
+
+            // A reference to the bus, a member that leaves, and a full pass of their owner on both sources.
+            world.device->upstreamBusIs(world.bus);
+            world.node->muxDel("mux");
+            for (Demuxer const* const source : {world.source.ptr(), world.relay.ptr()}) {
+               auto const owner = world.busOn(*source)->parent();
+               owner->vekNboAttrLogSa(source->out())->hasNotificationActiveIs(false);
+               owner->vekNboAttrLogSa(source->out())->hasNotificationActiveIs(true);
+               EXPECT_NO_THROW(world.pumpAll());
+            }
+            EXPECT_NO_THROW(world.pumpAll());
+            EXPECT_EQ(bus->vekNboAttrLogSa(end.out()), adapter);
+            adapter->vekDoZombieReactors(false);
+            adapter->hasNotificationActiveIs(true);
+            adapter->vekNboAttrLogSaAdapter()->isRegisteredNotifieeIs(true);
+            EXPECT_NO_THROW(world.pumpAll());
+            world.expectEqualEnds();
+         }
+}
+
 TEST(Convergence, AnAdapterRefusesToFollowAnotherDeviceAndBothEndsStayAlike) {
    for (auto const& [name, off, on] : silencings)
       for (bool const alone : {true, false})
@@ -297,6 +381,39 @@ TEST(Convergence, AnAdapterWithoutAnIdWritesNothingUntilItsEntityIsAnnounced) {
    EXPECT_NO_THROW(pump(*world.source, *world.replica));
    EXPECT_EQ(bus->vekNboAttrLogSa(world.source->out()), adapter);
    world.expectEqualEnds();
+}
+
+// An adapter made before its entity is announced, and silenced before it has an id, is the one that the
+// announcement gives an id to: switched on again, it is still the entity's only adapter.
+TEST(Convergence, AnAdapterSilencedBeforeItHasAnIdIsTheOneThatItsEntitysAnnouncementGivesAnId) {
+   using Give = void (*)(Published&, Ptr<Bus> const&);
+   std::pair<char const*, Give> const givers[] = {
+         {"publish", [](Published& world, Ptr<Bus> const& bus) { world.source->publish(bus); }},
+         {"a device's reference", [](Published& world, Ptr<Bus> const& bus) { world.device->upstreamBusIs(bus); }},
+         {"a multiplexer's reference",
+          [](Published& world, Ptr<Bus> const& bus) { world.mux->upstreamBusIs(MuxBusId(1), bus); }},
+   };
+   for (auto const& [silencing, off, on] : silencings)
+      for (auto const& [giverName, give] : givers) {
+         SCOPED_TRACE(silencing + ", " + giverName);
+         Published world;
+         auto const out = world.source->out();
+         auto const bus = Vek::make<Bus>("alone");
+         auto const adapter = bus->vekNboAttrLogSaIs(Flag::weak | Flag::refusesRemoteChanges, 1, out, nullptr);
+         off(*adapter);
+         EXPECT_EQ(bus->vekNboAttrLogSaIs(Flag::weak | Flag::refusesRemoteChanges, 1, out, nullptr), adapter);
+         bus->connectionEndpointIs(1);
+         give(world, bus);
+         EXPECT_EQ(bus->vekNboAttrLogSa(out), adapter);
+         EXPECT_EQ(world.source->reactor(adapter->entityId()), adapter.ptr());
+         on(*adapter);
+         bus->connectionEndpointIs(2);
+         world.device->upstreamBusIs(bus);
+         EXPECT_NO_THROW(pump(*world.source, *world.replica));
+         EXPECT_EQ(bus->vekNboAttrLogSa(out), adapter);
+         EXPECT_EQ(world.replica->reactorMap().size(), world.source->reactorMap().size());
+         world.expectEqualEnds();
+      }
 }
 
 TEST(Convergence, AnAdapterSwitchedOnAgainCatchesUpWithWhatItsEntityDidMeanwhile) {
@@ -344,6 +461,36 @@ class Replicated : public testing::Test {
    Ptr<Topology> const topology = topologyFactory("topology");
    Ptr<TopologyNode> const node = topology->nodeIs(Cell::CellId(1));
 };
+
+// A unit's adapter keeps its unit as a model adapter keeps its entity, by its own road and by its notifiee's.
+TEST_F(Replicated, AUnitsAdapterRefusesToFollowAnotherUnitAndBothEndsStayAlike) {
+   using Road = Vek::PtrInterface::NotifieeConst& (*)(Fru::Ham::VekNboAttrLogSa&);
+   std::pair<char const*, Road> const roads[] = {
+         {"by the adapter", [](auto& adapter) -> Vek::PtrInterface::NotifieeConst& { return adapter; }},
+         {"by its notifiee", [](auto& adapter) -> Vek::PtrInterface::NotifieeConst& { return *adapter.notifiee(); }},
+   };
+   auto const first = Vek::make<Fru::Ham>("h1");
+   auto const second = Vek::make<Fru::Ham>("h2");
+   accel->hamIs(first);
+   expectAlike();
+   auto const adapter = Vek::narrow<Fru::Ham::VekNboAttrLogSa>(first->vekNboAttrLogSa(source->out()).ptr());
+   ASSERT_TRUE(adapter);
+   for (auto const& [name, road] : roads) {
+      SCOPED_TRACE(name);
+      auto const seconds = second->vekNboAttrLogSa(source->out());
+      EXPECT_RAISES(road(*adapter).notifierIs(second), Vek::AttrLogEntityException,
+                    "the adapter of entity " + std::to_string(adapter->entityId().value()) +
+                          " on the connection to replica follows h1 and no other entity");
+      EXPECT_EQ(adapter->notifier(), first);
+      EXPECT_EQ(adapter->notifiee()->rawNotifier(), first.ptr());
+      EXPECT_EQ(second->vekNboAttrLogSa(source->out()), seconds);
+      accel->hamIs(second);
+      expectAlike();
+      accel->hamIs(first);
+      expectAlike();
+   }
+   EXPECT_EQ(replica->root<Engine>("engine")->accel(Hardware::TirvoAccelId(1))->ham()->name(), "h1");
+}
 
 /// A table as a host sees it: its size, what a walk yields, and the bits chosen for a few speeds.
 std::vector<std::string> tableOf(Accelerator const& accel) {

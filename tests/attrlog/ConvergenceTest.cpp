@@ -277,7 +277,8 @@ struct Relayed : Published {
    }
    /// The bus as each connection knows it: the source's own, or the replica's copy that the relay publishes.
    Ptr<Bus> busOn(Demuxer const& end) const {
-      return &end == source.ptr() ? bus : replica->root<Topology>("topology")->node(Cell::CellId(1))->mdio("bus");
+      return &end == source.ptr() ? bus
+                                  : replica->root<Topology>("topology")->node(Cell::CellId(1))->mdio("bus");
    }
    void expectEqualEnds() const {
       Published::expectEqualEnds();
@@ -299,7 +300,9 @@ TEST(Convergence, AnAdapterIsItsEntitysInEveryStateOfItAndOfItsNotifieeOnEveryEn
          {"switched off", [](Bus::VekNboAttrLogSa& adapter) { adapter.hasNotificationActiveIs(false); }},
          {"a zombie", [](Bus::VekNboAttrLogSa& adapter) { adapter.vekDoZombieReactors(true); }},
          {"unregistered",
-          [](Bus::VekNboAttrLogSa& adapter) { adapter.vekNboAttrLogSaAdapter()->isRegisteredNotifieeIs(false); }},
+          [](Bus::VekNboAttrLogSa& adapter) {
+             adapter.vekNboAttrLogSaAdapter()->isRegisteredNotifieeIs(false);
+          }},
    };
    std::pair<char const*, Enter> const strengths[] = {
          {"as made", [](Bus::VekNboAttrLogSa&) {}},
@@ -389,7 +392,8 @@ TEST(Convergence, AnAdapterSilencedBeforeItHasAnIdIsTheOneThatItsEntitysAnnounce
    using Give = void (*)(Published&, Ptr<Bus> const&);
    std::pair<char const*, Give> const givers[] = {
          {"publish", [](Published& world, Ptr<Bus> const& bus) { world.source->publish(bus); }},
-         {"a device's reference", [](Published& world, Ptr<Bus> const& bus) { world.device->upstreamBusIs(bus); }},
+         {"a device's reference",
+          [](Published& world, Ptr<Bus> const& bus) { world.device->upstreamBusIs(bus); }},
          {"a multiplexer's reference",
           [](Published& world, Ptr<Bus> const& bus) { world.mux->upstreamBusIs(MuxBusId(1), bus); }},
    };
@@ -467,7 +471,8 @@ TEST_F(Replicated, AUnitsAdapterRefusesToFollowAnotherUnitAndBothEndsStayAlike) 
    using Road = Vek::PtrInterface::NotifieeConst& (*)(Fru::Ham::VekNboAttrLogSa&);
    std::pair<char const*, Road> const roads[] = {
          {"by the adapter", [](auto& adapter) -> Vek::PtrInterface::NotifieeConst& { return adapter; }},
-         {"by its notifiee", [](auto& adapter) -> Vek::PtrInterface::NotifieeConst& { return *adapter.notifiee(); }},
+         {"by its notifiee",
+          [](auto& adapter) -> Vek::PtrInterface::NotifieeConst& { return *adapter.notifiee(); }},
    };
    auto const first = Vek::make<Fru::Ham>("h1");
    auto const second = Vek::make<Fru::Ham>("h2");

@@ -4,6 +4,8 @@
 #include <vek/core/ScopeExit.h>
 
 #include <functional>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -17,6 +19,7 @@ using Vek::Ptr;
 
 struct Thing : Vek::Entity {
    struct NotifieeConst;
+   using Entity::firstAgent;
 
    explicit Thing(int& deaths) : Entity("a thing whose name is long enough to be shared"), deaths(deaths) {}
    ~Thing() override {
@@ -43,6 +46,11 @@ using Observer = Thing::NotifieeConst;
 struct Watcher : Vek::PtrInterface::NotifieeConst {
    void onNotifierDeath() override { atDeath(); }
    std::function<void()> atDeath = [] {};
+};
+
+/// One that stands for its notifier elsewhere, as a state adapter does.
+struct Agent : Watcher {
+   using Watcher::isAgentIs;
 };
 
 class Lifetime : public testing::Test {
@@ -209,6 +217,56 @@ TEST_F(Lifetime, TellsOnlyTheWeakObserversThatItHadWhenTheDeathBegan) {
    thing = nullptr;
    EXPECT_EQ(told, 1);
    EXPECT_EQ(watcher->rawNotifier(), nullptr);
+}
+
+TEST_F(Lifetime, FindsItsAgentsWeakOrStrongWithoutPassingItsOtherWeakObserversAndTellsEachOfItsDeathOnce) {
+   std::map<Vek::PtrInterface::NotifieeConst const*, std::string> names;
+   std::vector<std::string> told;
+   auto const watch = [&](std::string const& name, bool agent, bool weak) {
+      auto const observer = make<Agent>();
+      observer->isAgentIs(agent);
+      observer->isWeakReferenceIs(weak);
+      observer->notifierIs(thing);
+      observer->atDeath = [&, name] { told.push_back(name); };
+      names[observer.ptr()] = name;
+      return observer;
+   };
+   auto const agents = [&] {
+      std::set<std::string> found;
+      for (auto const* agent = thing->firstAgent(); agent; agent = agent->nextAgent())
+         found.insert(names.at(agent));
+      return found;
+   };
+   using Names = std::set<std::string>;
+
+   auto const early = watch("early", false, true);
+   auto const weakAgent = watch("weak agent", true, true);
+   auto const late = watch("late", false, true);
+   auto const strongAgent = watch("strong agent", true, false);
+   EXPECT_EQ(agents(), (Names{"weak agent", "strong agent"}));
+   EXPECT_EQ(thing->references(), 2u) << "a strong agent holds its notifier";
+   weakAgent->isWeakReferenceIs(false);
+   strongAgent->isWeakReferenceIs(true);
+   EXPECT_EQ(agents(), (Names{"weak agent", "strong agent"})) << "whatever their weak flags";
+   auto const later = watch("later", false, true);
+   weakAgent->isAgentIs(false);
+   EXPECT_EQ(agents(), Names{"strong agent"});
+   weakAgent->isWeakReferenceIs(true);
+   weakAgent->isAgentIs(true);
+   strongAgent->isAgentIs(false);
+   EXPECT_EQ(agents(), Names{"weak agent"}) << "a weak one that stops is still a weak observer";
+   EXPECT_EQ(thing->references(), 1u);
+
+   // One that stops being an agent while the death is under way is still told, once.
+   early->atDeath = [&] {
+      told.push_back("early");
+      weakAgent->isAgentIs(false);
+   };
+   thing = nullptr;
+   EXPECT_EQ(std::multiset<std::string>(told.begin(), told.end()),
+             (std::multiset<std::string>{"early", "weak agent", "late", "strong agent", "later"}));
+   for (auto const& observer : {early, weakAgent, late, strongAgent, later})
+      EXPECT_EQ(observer->rawNotifier(), nullptr);
 }
 
 TEST(NotificationPass, TellsWhetherWhatCallsIsOfANumberOrLaterOnEitherKindOfThread) {

@@ -106,8 +106,9 @@ class VEK_EXPORT Entity : public PtrInterface {
 
    // The attribute log (vek/log). A type that can be replicated overrides the second and the fifth of these.
 
-   /// The entity's state adapter on an output, or null; also one that is switched off, a zombie, or out of the
-   /// observer list for another reason, while it has its id on the connection.
+   /// The entity's state adapter on an output, or null: one that has been bound to this entity on the output
+   /// and has not stopped, in whatever state it or its notifiee is. A missed lookup passes the entity's other
+   /// adapters, and none of its other observers.
    virtual Ptr<VekNboAttrLogSa> vekNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out) const;
    virtual bool vekHasAttrLogInterface() const { return false; }
    virtual Ptr<VekNboAttrLogSa> vekNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out);

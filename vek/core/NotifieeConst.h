@@ -66,7 +66,9 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
 
    bool isAgent() const noexcept { return agent_; }
    /// The next older agent of the same notifier, or null.
-   NotifieeConst const* nextAgent() const noexcept { return nextWeak_ && nextWeak_->agent_ ? nextWeak_ : nullptr; }
+   NotifieeConst const* nextAgent() const noexcept {
+      return nextWeak_ && nextWeak_->agent_ ? nextWeak_ : nullptr;
+   }
 
    Vek_BitSet vek_bitSet() const { return flags_; }
    void vek_bitSetIs(Vek_BitSet flags) { flags_ = flags; }
@@ -97,8 +99,8 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
    static void notifierDies(NotifieeConst*& firstWeak) noexcept;
 
    PtrInterface const* notifier_ = nullptr;
-   // The notifier's list of weak observers: the next one, and the link that points here. A dying notifier keeps
-   // in it those that it has not told yet, which have no notifier any more.
+   // The notifier's list of weak observers and agents: the next one, and the link that points here. A dying
+   // notifier keeps in it those that it has not told yet, which have no notifier any more.
    NotifieeConst* nextWeak_ = nullptr;
    NotifieeConst** weakLink_ = nullptr;
    Vek_BitSet flags_ = Vek_BitSet::enabled;

@@ -45,8 +45,8 @@ Ptr<Adapter> Entity::vekNboAttrLogSa(Ptr<Out const> const& out) const {
 }
 
 // An adapter is its entity's agent from the moment the adapter is bound to the entity on a connection until it
-// stops, whatever it or its notifiee does meanwhile: switched off, a zombie, unregistered, weak or strong. So the
-// entity's agents are exactly its adapters, one for each connection, and they are found without passing any
+// stops, whatever it or its notifiee does meanwhile: switched off, a zombie, unregistered, weak or strong. So
+// the entity's agents are exactly its adapters, one for each connection, and they are found without passing any
 // other observer.
 Ptr<Adapter> Entity::vekNboAttrLogSa(Ptr<Out const> const& out) {
    for (auto const* agent = firstAgent(); agent; agent = agent->nextAgent()) {

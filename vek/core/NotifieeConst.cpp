@@ -38,13 +38,7 @@ void PtrInterface::NotifieeConst::isWeakReferenceIs(bool weak) {
    holdNotifier(notifier);
 }
 
-void PtrInterface::NotifieeConst::isAgentIs(bool agent) noexcept {
-   if (agent == agent_)
-      return;
-   agent_ = agent;
-   // Without a notifier it is in no list, or in a dying notifier's, where it stays until it is told.
-   if (!notifier_)
-      return;
+void PtrInterface::NotifieeConst::rejoinWeakList() noexcept {
    if (weakLink_)
       leaveWeakList();
    if (weak_ || agent_)

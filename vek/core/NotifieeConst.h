@@ -83,7 +83,14 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
    /// An agent is kept among its notifier's weak observers whatever its own weak flag, ahead of those that are
    /// no agents (PtrInterface::firstAgent). A strong one holds its count as before, so its notifier can't die
    /// while it is there. Without a notifier only the flag changes, as with isWeakReferenceIs().
-   void isAgentIs(bool agent) noexcept;
+   void isAgentIs(bool agent) noexcept {
+      if (agent == agent_)
+         return;
+      agent_ = agent;
+      // Without a notifier it is in no list, or in a dying notifier's, where it stays until it is told.
+      if (notifier_)
+         rejoinWeakList();
+   }
 
  private:
    friend PtrInterface;
@@ -93,6 +100,8 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
    Ptr<PtrInterface const> releaseNotifier() noexcept;
    /// Links the observer into its notifier's list: an agent in front, any other behind the agents.
    void joinWeakList() noexcept;
+   /// Takes the observer to its place in its notifier's list, or out of it, as its flags now say.
+   void rejoinWeakList() noexcept;
    void leaveWeakList() noexcept;
    /// Leaves every weak observer in the list without its notifier, and then tells each (onNotifierDeath) that
    /// is neither destroyed nor given another notifier first.

@@ -147,6 +147,18 @@ TYPED_TEST(AdapterLife, IsReleasedWhenItsEntityDiesWhileSwitchedOffOrAZombie) {
    }
 }
 
+TYPED_TEST(AdapterLife, IsDroppedWhereItsStrongNotifieeIsTheLastToHoldTheEntity) {
+   auto adapter = this->adapterOn(*this->source, Flag::weak);
+   adapter->vekNboAttrLogSaAdapter()->isWeakReferenceIs(false);
+   Watch const watch(this->entity);
+   this->entity = nullptr;
+   ASSERT_TRUE(watch.entity()) << "the notifiee holds it";
+   adapter = nullptr; // the entity dies as the adapter is taken apart, and must not retire it
+   EXPECT_FALSE(watch.entity());
+   EXPECT_TRUE(this->source->flush());
+   EXPECT_TRUE(this->source->pending().empty());
+}
+
 TYPED_TEST(AdapterLife, KeepsItsEntityOnceItHasAnIdWhateverItsState) {
    auto const out = this->source->out();
    auto const sibling = makeSample<TypeParam>();

@@ -95,7 +95,8 @@ void PtrInterface::NotifieeConst::notifierDies(NotifieeConst*& firstWeak) noexce
       observer->notifier_ = nullptr;
    while (NotifieeConst* const observer = firstWeak) {
       observer->leaveWeakList();
-      if (std::exchange(observer->notifier_, nullptr))
+      // One that is being destroyed, whose end may be what let the notifier go, is taken apart already.
+      if (std::exchange(observer->notifier_, nullptr) || observer->isDying())
          continue;
       try {
          observer->onNotifierDeath();

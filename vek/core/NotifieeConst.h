@@ -104,7 +104,7 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
    void rejoinWeakList() noexcept;
    void leaveWeakList() noexcept;
    /// Leaves every weak observer in the list without its notifier, and then tells each (onNotifierDeath) that
-   /// is neither destroyed nor given another notifier first.
+   /// is neither being destroyed nor destroyed nor given another notifier first.
    static void notifierDies(NotifieeConst*& firstWeak) noexcept;
 
    PtrInterface const* notifier_ = nullptr;

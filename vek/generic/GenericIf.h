@@ -116,9 +116,11 @@ class VEK_EXPORT GenericIf : public PtrInterface::NotifieeConst {
    /// A wrapper that is switched off hears nothing, and forgets what was waiting: no change made before it was
    /// switched off reaches the listener later, even when it is switched on again during a delivery.
    void hasNotificationActiveIs(bool active) override;
-   /// Whether the change that a notification pass tells now may reach the wrapper: it is switched on, and has
-   /// been since before the pass began. A pass that began earlier tells of a change from before. Outside any
-   /// pass the call is a host's own, and a wrapper that is on hears it.
+   /// Whether the change that a notification pass tells now may reach the wrapper: it is switched on, and was
+   /// not switched on again after the pass began. So inside a pass a host's call reaches a wrapper made during
+   /// that pass (the pass itself does not call it: it was not in the list when the pass began), but not one
+   /// switched off and on during it, which would hear of a change from before. Outside any pass the call is a
+   /// host's own, and a wrapper that is on hears it.
    bool hearsThisPass() const {
       return hasNotificationActive() && (switchedOnAt_ == 0 || NotificationPass::beganSince(switchedOnAt_));
    }

@@ -181,6 +181,25 @@ TEST_F(Listening, AWrapperSwitchedOnDuringAPassHearsNothingOfItsChange) {
    EXPECT_THAT(heard(), ElementsAre("agentId", "agentId", "agentId", "agentId"));
 }
 
+TEST_F(Listening, InsideAPassAHostsCallReachesAWrapperMadeDuringItButNotOneSwitchedOffAndOnDuringIt) {
+   Wrapper const first = watch(engine), switched = watch(engine);
+   Wrapper made;
+   heard.then = [&] {
+      switched->hasNotificationActiveIs(false);
+      switched->hasNotificationActiveIs(true);
+      made = watch(engine);
+      // Now behind the first: the one switched, and the one made.
+      for (auto* observer = engine->notifieeList().head()->nextNotifiee(); observer;
+           observer = observer->nextNotifiee())
+         static_cast<Engine::NotifieeConst*>(observer)->onAgentId();
+   };
+   engine->readyIs(true);
+   EXPECT_THAT(heard(), ElementsAre("ready", "agentId"))
+         << "the one made hears the call; the pass calls it not";
+   engine->readyIs(false);
+   EXPECT_THAT(heard(), ElementsAre("ready", "ready", "ready"));
+}
+
 class Deferring : public Listening {
  protected:
    template <class X>

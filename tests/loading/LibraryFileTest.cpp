@@ -90,13 +90,15 @@ TEST(LibraryFile, ListsTheModelsTypesInASectionOfItsOwn) {
    EXPECT_EQ(section.sh_flags, unsigned{SHF_ALLOC | SHF_WRITE});
 }
 
-TEST(LibraryFile, EachHasItsSonameAndIsNeverUnloaded) {
+TEST(LibraryFile, EachHasItsSonameIsNeverUnloadedAndNeedsNoStaticTls) {
    std::pair<char const*, char const*> const libraries[] = {
          {VEK_FILE, "libvek.so.0"}, {PLATFORM_FILE, "libvekplatform.so.0"}, {QERLIN_FILE, "libQerlin.so.0"}};
    for (auto const& [path, soname] : libraries) {
       ElfFile const library(path);
       EXPECT_EQ(library.soname(), soname);
       EXPECT_TRUE(library.dynamicValue(DT_FLAGS_1) & DF_1_NODELETE) << soname;
+      // Such a library fails to load into a process whose reserve of static TLS is spent.
+      EXPECT_FALSE(library.dynamicValue(DT_FLAGS) & DF_STATIC_TLS) << soname;
    }
 }
 

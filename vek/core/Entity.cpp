@@ -8,7 +8,7 @@ namespace Vek {
 
 std::atomic<bool> NotificationPass::numbering_ = false;
 std::uint64_t NotificationPass::newest_ = 0;
-constinit thread_local NotificationPass::Thread NotificationPass::thread_;
+constinit thread_local NotificationPass::Thread NotificationPass::thisThread_;
 
 void NotificationPass::begin() noexcept {
    std::uint64_t const number = VFPtrInterface::enableThreadSafePointers

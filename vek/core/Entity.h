@@ -32,7 +32,7 @@ class NotifieeOf;
 class VEK_EXPORT NotificationPass {
  public:
    /// Begins the next pass.
-   NotificationPass() noexcept {
+   NotificationPass() noexcept : thread_(thisThread_) {
       ++thread_.depth;
       if (numbering_.load(std::memory_order_relaxed)) [[unlikely]]
          begin();
@@ -52,7 +52,8 @@ class VEK_EXPORT NotificationPass {
    /// Whether what calls now is of `number`, a value of next(), or later: the innermost pass under way began
    /// at that number or after it, or no pass is under way.
    static bool beganSince(std::uint64_t number) noexcept {
-      return thread_.depth == 0 || thread_.pass >= number;
+      Thread const& thread = thisThread_;
+      return thread.depth == 0 || thread.pass >= number;
    }
 
  private:
@@ -67,10 +68,18 @@ class VEK_EXPORT NotificationPass {
    static std::atomic<bool> numbering_;
    // The numbers are the process's, so that a model that moves to another thread compares them rightly. The
    // passes under way are the thread's own, since passes nest only on one thread. Every pass counts itself
-   // there, so it costs what a plain variable would.
+   // there: it finds the thread's record once, as it begins, and keeps it until it ends.
+   //
+   // The record has the default TLS model, not initial-exec: a library with initial-exec TLS needs room in the
+   // loader's static reserve, and a plug-in linking it then fails to load into a process that has spent it.
+   // The libraries reach the record through TLS descriptors where the compiler has them (cmake/Library.cmake);
+   // while it lies in the static block, as it does for a library loaded with the program, that costs a short
+   // indirect call. A host's code that inlines a pass and is built without them reaches the same record
+   // through the loader's general lookup, or as initial-exec in a program, which the loader allows there.
    static std::uint64_t newest_;
-   [[gnu::tls_model("initial-exec")]] static constinit thread_local Thread thread_;
+   static constinit thread_local Thread thisThread_;
 
+   Thread& thread_;
    std::uint64_t outer_ = 0;
    bool numbered_ = false;
 };

@@ -64,7 +64,6 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
    /// Without a notifier only the flag changes: one whose notifier has died and not told it yet is still told.
    void isWeakReferenceIs(bool weak);
 
-   bool isAgent() const noexcept { return agent_; }
    /// The next older agent of the same notifier, or null.
    NotifieeConst const* nextAgent() const noexcept {
       return nextWeak_ && nextWeak_->agent_ ? nextWeak_ : nullptr;

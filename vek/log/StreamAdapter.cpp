@@ -76,7 +76,7 @@ void StreamAdapter::requireMayFollow(PtrInterface const* next) const {
 
 void StreamAdapter::requireMayMoveTo(PtrInterface const* next) const {
    requireMayFollow(next);
-   auto* const entity = const_cast<Entity*>(static_cast<Entity const*>(next));
+   auto const* const entity = static_cast<Entity const*>(next);
    if (!entity || entity == rawNotifier() || stopped_ || !out_ || !entity->vekNboAttrLogSa(out_))
       return;
    throw AttrLogEntityException(valueToStrepOfRawPtr(entity) + " has an adapter on the connection to " +

@@ -1,9 +1,7 @@
-# The libraries' thread-locals keep the default model, which needs no room in the loader's static TLS reserve.
-# TLS descriptors make reaching one nearly as cheap as initial-exec would; where the compiler lacks them (clang
-# 14), the older calls do the same, more slowly. Hosts need not build with them: each access chooses its own way
-# to the same variable.
-include(CheckCXXCompilerFlag)
-check_cxx_compiler_flag(-mtls-dialect=gnu2 QERLIN_TLS_DESCRIPTORS)
+# The libraries' thread-locals keep the default model and the default dialect. The model needs no room in the
+# loader's static TLS reserve. The other dialect, TLS descriptors, is not safe with every C library: where a library lies outside
+# that reserve, a thread's first access goes through a loader routine that does not keep the vector registers,
+# which the compiler takes to be kept.
 
 # qerlin_library(<name> FOLDERS <folder>... [LINKS <library>...])
 # A shared library made of all the sources below the folders.
@@ -26,9 +24,6 @@ function(qerlin_library name)
    target_link_libraries(${name} PUBLIC ${ARG_LINKS})
    # Calls inside a library go straight to their target.
    target_compile_options(${name} PRIVATE -fno-semantic-interposition -fno-plt)
-   if(QERLIN_TLS_DESCRIPTORS)
-      target_compile_options(${name} PRIVATE -mtls-dialect=gnu2)
-   endif()
    # Descriptors live until the process ends, so a library that has made some is never unloaded.
    target_link_options(${name} PRIVATE LINKER:-Bsymbolic-functions LINKER:-z,nodelete)
 endfunction()

@@ -45,6 +45,23 @@ class ElfFile {
 
    std::string soname() const { return text(section(".dynamic").sh_link, dynamicValue(DT_SONAME)); }
 
+   /// The types of the relocations that the loader applies.
+   std::vector<unsigned> dynamicRelocations() const {
+      std::vector<unsigned> types;
+      auto const typeOf = [](auto info) {
+         return static_cast<unsigned>(sizeof info == 8 ? ELF64_R_TYPE(info) : ELF32_R_TYPE(info));
+      };
+      for (Section const& each : sections_) {
+         if (each.sh_type == SHT_RELA)
+            for (auto const& relocation : entries<ElfW(Rela)>(each))
+               types.push_back(typeOf(relocation.r_info));
+         if (each.sh_type == SHT_REL)
+            for (auto const& relocation : entries<ElfW(Rel)>(each))
+               types.push_back(typeOf(relocation.r_info));
+      }
+      return types;
+   }
+
    /// The mangled names of the symbols that the library offers.
    Strings exports() const {
       Strings names;
@@ -90,7 +107,12 @@ TEST(LibraryFile, ListsTheModelsTypesInASectionOfItsOwn) {
    EXPECT_EQ(section.sh_flags, unsigned{SHF_ALLOC | SHF_WRITE});
 }
 
-TEST(LibraryFile, EachHasItsSonameIsNeverUnloadedAndNeedsNoStaticTls) {
+TEST(LibraryFile, EachHasItsSonameIsNeverUnloadedAndNeedsNeitherStaticTlsNorTlsDescriptors) {
+#ifdef __x86_64__
+   constexpr unsigned tlsDescriptor = R_X86_64_TLSDESC;
+#else
+   constexpr unsigned tlsDescriptor = R_386_TLS_DESC;
+#endif
    std::pair<char const*, char const*> const libraries[] = {
          {VEK_FILE, "libvek.so.0"}, {PLATFORM_FILE, "libvekplatform.so.0"}, {QERLIN_FILE, "libQerlin.so.0"}};
    for (auto const& [path, soname] : libraries) {
@@ -99,6 +121,9 @@ TEST(LibraryFile, EachHasItsSonameIsNeverUnloadedAndNeedsNoStaticTls) {
       EXPECT_TRUE(library.dynamicValue(DT_FLAGS_1) & DF_1_NODELETE) << soname;
       // Such a library fails to load into a process whose reserve of static TLS is spent.
       EXPECT_FALSE(library.dynamicValue(DT_FLAGS) & DF_STATIC_TLS) << soname;
+      // Where such a library lies outside that reserve, the loader's routine behind a descriptor loses the
+      // vector registers, which the compiler takes to be kept.
+      EXPECT_THAT(library.dynamicRelocations(), Not(Contains(tlsDescriptor))) << soname;
    }
 }
 

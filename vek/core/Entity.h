@@ -72,10 +72,9 @@ class VEK_EXPORT NotificationPass {
    //
    // The record has the default TLS model, not initial-exec: a library with initial-exec TLS needs room in the
    // loader's static reserve, and a plug-in linking it then fails to load into a process that has spent it.
-   // The libraries reach the record through TLS descriptors where the compiler has them (cmake/Library.cmake);
-   // while it lies in the static block, as it does for a library loaded with the program, that costs a short
-   // indirect call. A host's code that inlines a pass and is built without them reaches the same record
-   // through the loader's general lookup, or as initial-exec in a program, which the loader allows there.
+   // The libraries reach the record through the loader's general lookup, and never through TLS descriptors
+   // (cmake/Library.cmake). A host's code that inlines a pass reaches the same record in its own way: through
+   // the same lookup from a plug-in, or as initial-exec in a program, which the loader allows there.
    static std::uint64_t newest_;
    static constinit thread_local Thread thisThread_;
 

@@ -159,6 +159,59 @@ TYPED_TEST(AdapterLife, IsDroppedWhereItsStrongNotifieeIsTheLastToHoldTheEntity)
    EXPECT_TRUE(this->source->pending().empty());
 }
 
+// The setup above, with a host's observer of the entity that asks for its adapter as the entity dies. The
+// adapter that is being taken apart stands for nothing any more: the observer finds none, or one that it makes
+// itself.
+TYPED_TEST(AdapterLife, IsFoundByNoObserverWhileItIsTakenApart) {
+   struct Looker : TypeParam::Notifiee {
+      void onZeroReferences() override { look(*this->notifier()); }
+      std::function<void(TypeParam&)> look;
+   };
+   auto const replica = Demuxer::replica("source");
+   using Look = void (*)(TypeParam&, Demuxer&, Ptr<Vek::Entity::VekNboAttrLogSa>&);
+   std::pair<char const*, Look> const looks[] = {
+         {"keeps what it finds",
+          [](TypeParam& entity, Demuxer& source, Ptr<Vek::Entity::VekNboAttrLogSa>& found) {
+             found = entity.vekNboAttrLogSa(source.out());
+          }},
+         {"calls what it finds",
+          [](TypeParam& entity, Demuxer& source, Ptr<Vek::Entity::VekNboAttrLogSa>&) {
+             if (auto const adapter = entity.vekNboAttrLogSa(source.out())) {
+                adapter->vekOnInit();
+                adapter->doSerializeOrphan();
+             }
+          }},
+         {"publishes the entity",
+          [](TypeParam& entity, Demuxer& source, Ptr<Vek::Entity::VekNboAttrLogSa>&) {
+             Ptr<Vek::Entity::VekNboAttrLogSa> const before = entity.vekNboAttrLogSa(source.out());
+             source.publish(&entity);
+             EXPECT_NE(entity.vekNboAttrLogSa(source.out()), nullptr);
+             EXPECT_EQ(before, nullptr);
+          }},
+   };
+   for (auto const& [name, look] : looks) {
+      SCOPED_TRACE(name);
+      auto entity = makeSample<TypeParam>();
+      Ptr<Vek::Entity::VekNboAttrLogSa> adapter =
+            entity->vekNboAttrLogSaIs(Flag::weak, 1, this->source->out(), nullptr);
+      Vek::narrow<typename TypeParam::VekNboAttrLogSa>(adapter.ptr())
+            ->vekNboAttrLogSaAdapter()
+            ->isWeakReferenceIs(false);
+      Ptr<Vek::Entity::VekNboAttrLogSa> found;
+      auto const looker = observeWeakly<Looker>(entity);
+      looker->look = [&, look](TypeParam& dying) { look(dying, *this->source, found); };
+      Watch const watch(entity);
+      entity = nullptr;
+      ASSERT_TRUE(watch.entity()) << "the notifiee holds it";
+      adapter = nullptr;
+      EXPECT_FALSE(watch.entity());
+      EXPECT_EQ(found, nullptr);
+      EXPECT_NO_THROW(pump(*this->source, *replica));
+      EXPECT_TRUE(this->source->reactorMap().empty());
+      EXPECT_TRUE(replica->reactorMap().empty()) << "the replica lets go of what it was told of";
+   }
+}
+
 TYPED_TEST(AdapterLife, KeepsItsEntityOnceItHasAnIdWhateverItsState) {
    auto const out = this->source->out();
    auto const sibling = makeSample<TypeParam>();

@@ -2,12 +2,17 @@
 #include <tests/support/Observe.h>
 #include <tests/support/Raises.h>
 #include <vek/core/ScopeExit.h>
+#include <vek/log/Demuxer.h>
+#include <vek/log/EntityAdapter.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -16,6 +21,7 @@ using Test::observe;
 using Test::observeWeakly;
 using Vek::make;
 using Vek::Ptr;
+using Vek::NboAttrLog::Demuxer;
 
 struct Thing : Vek::Entity {
    struct NotifieeConst;
@@ -48,9 +54,31 @@ struct Watcher : Vek::PtrInterface::NotifieeConst {
    std::function<void()> atDeath = [] {};
 };
 
-/// One that stands for its notifier elsewhere, as a state adapter does.
-struct Agent : Watcher {
-   using Watcher::isAgentIs;
+/// A state adapter of any object, as small as one can be: only a state adapter stands for its notifier.
+struct Agent : Vek::Entity::VekNboAttrLogSa {
+   explicit Agent(Ptr<Demuxer> const& connection) : VekNboAttrLogSa(0, 1, connection->out(), nullptr) {}
+   void doSerializeOrphan() override {}
+   void vekDoZombieReactors(bool) override {}
+   void onNotifierDeath() override {
+      atDeath();
+      VekNboAttrLogSa::onNotifierDeath();
+   }
+   /// Stops it, as its entity's death does.
+   void retire() { VekNboAttrLogSa::onZeroReferences(); }
+
+   std::function<void()> atDeath = [] {};
+};
+
+// A host's class that tries to stand for an object as an agent, by either base that a state adapter has.
+struct HostsAgent : Vek::PtrInterface::Agent {};
+struct HostsStreamAdapter : Vek::StreamAdapter {
+   using StreamAdapter::StreamAdapter;
+   void doSerializeOrphan() override {}
+   void handleAttrDeserialization(Vek::AttributeId, DeserializationOptions, unsigned,
+                                  Ptr<Vek::NboAttrLog::In> const&) override {}
+   void handleAttrTransaction(Vek::AttributeId, AttrTransactionType, unsigned) override {}
+   void vekDoZombieReactors(bool) override {}
+   void doRemountSelf(Ptr<Vek::NboAttrLog::Out> const&) override {}
 };
 
 class Lifetime : public testing::Test {
@@ -220,17 +248,21 @@ TEST_F(Lifetime, TellsOnlyTheWeakObserversThatItHadWhenTheDeathBegan) {
 }
 
 TEST_F(Lifetime, FindsItsAgentsWeakOrStrongWithoutPassingItsOtherWeakObserversAndTellsEachOfItsDeathOnce) {
+   std::vector<Ptr<Demuxer>> connections;
    std::map<Vek::PtrInterface::NotifieeConst const*, std::string> names;
    std::vector<std::string> told;
-   auto const watch = [&](std::string const& name, bool agent, bool weak) {
-      auto const observer = make<Agent>();
-      observer->isAgentIs(agent);
+   auto const join = [&](auto observer, std::string const& name, bool weak) {
       observer->isWeakReferenceIs(weak);
       observer->notifierIs(thing);
       observer->atDeath = [&, name] { told.push_back(name); };
       names[observer.ptr()] = name;
       return observer;
    };
+   auto const agent = [&](std::string const& name, bool weak) {
+      connections.push_back(Demuxer::source(name));
+      return join(make<Agent>(connections.back()), name, weak);
+   };
+   auto const watcher = [&](std::string const& name) { return join(make<Watcher>(), name, true); };
    auto const agents = [&] {
       std::set<std::string> found;
       for (auto const* agent = thing->firstAgent(); agent; agent = agent->nextAgent())
@@ -239,34 +271,146 @@ TEST_F(Lifetime, FindsItsAgentsWeakOrStrongWithoutPassingItsOtherWeakObserversAn
    };
    using Names = std::set<std::string>;
 
-   auto const early = watch("early", false, true);
-   auto const weakAgent = watch("weak agent", true, true);
-   auto const late = watch("late", false, true);
-   auto const strongAgent = watch("strong agent", true, false);
+   auto const early = watcher("early");
+   auto const weakAgent = agent("weak agent", true);
+   auto const late = watcher("late");
+   auto const strongAgent = agent("strong agent", false);
    EXPECT_EQ(agents(), (Names{"weak agent", "strong agent"}));
    EXPECT_EQ(thing->references(), 2u) << "a strong agent holds its notifier";
    weakAgent->isWeakReferenceIs(false);
    strongAgent->isWeakReferenceIs(true);
    EXPECT_EQ(agents(), (Names{"weak agent", "strong agent"})) << "whatever their weak flags";
-   auto const later = watch("later", false, true);
-   weakAgent->isAgentIs(false);
-   EXPECT_EQ(agents(), Names{"strong agent"});
+   auto const later = watcher("later");
+   auto const newest = agent("newest agent", true);
+   EXPECT_EQ(agents(), (Names{"weak agent", "strong agent", "newest agent"}));
    weakAgent->isWeakReferenceIs(true);
-   weakAgent->isAgentIs(true);
-   strongAgent->isAgentIs(false);
-   EXPECT_EQ(agents(), Names{"weak agent"}) << "a weak one that stops is still a weak observer";
+   weakAgent->retire();
+   EXPECT_EQ(agents(), (Names{"strong agent", "newest agent"}))
+         << "a weak one that stops is still a weak observer";
    EXPECT_EQ(thing->references(), 1u);
 
-   // One that stops being an agent while the death is under way is still told, once.
-   early->atDeath = [&] {
-      told.push_back("early");
-      weakAgent->isAgentIs(false);
+   // One that stops while the death is under way, before it is told, is still told once.
+   newest->atDeath = [&] {
+      told.push_back("newest agent");
+      strongAgent->retire();
    };
    thing = nullptr;
-   EXPECT_EQ(std::multiset<std::string>(told.begin(), told.end()),
-             (std::multiset<std::string>{"early", "weak agent", "late", "strong agent", "later"}));
-   for (auto const& observer : {early, weakAgent, late, strongAgent, later})
+   EXPECT_EQ(told,
+             (std::vector<std::string>{"newest agent", "strong agent", "weak agent", "later", "late", "early"}))
+         << "the agents first, then the others, each the newest first";
+   for (auto const& observer : std::initializer_list<Ptr<Vek::PtrInterface::NotifieeConst>>{
+              early, weakAgent, late, strongAgent, later, newest})
       EXPECT_EQ(observer->rawNotifier(), nullptr);
+}
+
+TEST(Agent, IsAStateAdapterAndNothingElse) {
+   // An entity's lookup takes each of its agents for an Entity::VekNboAttrLogSa.
+   static_assert(!std::is_default_constructible_v<HostsAgent>);
+   static_assert(!std::is_constructible_v<HostsStreamAdapter, Vek::StreamAdapter::Vek_BitSet,
+                                          Ptr<Vek::NboAttrLog::Out>, Vek::PtrInterface*>);
+   static_assert(std::is_constructible_v<Agent, Ptr<Demuxer>>);
+
+   int deaths = 0;
+   auto const thing = make<Thing>(deaths);
+   auto const connection = Demuxer::source("peer");
+   auto const agent = make<Agent>(connection);
+   auto const watcher = make<Watcher>();
+   watcher->isWeakReferenceIs(true);
+   for (auto const& observer : std::initializer_list<Ptr<Vek::PtrInterface::NotifieeConst>>{agent, watcher})
+      observer->notifierIs(thing);
+   EXPECT_EQ(thing->firstAgent(), agent.ptr());
+   EXPECT_EQ(thing->firstAgent()->nextAgent(), nullptr);
+   EXPECT_EQ(thing->vekNboAttrLogSa(connection->out()), agent);
+}
+
+// The list of weak observers against a model of it, through random joins and leaves by every road: a notifier
+// given and taken, a weak flag turned, an agent stopped. Each that joins goes in front of its own kind.
+TEST_F(Lifetime, KeepsItsAgentsAheadOfItsOtherWeakObserversThroughAnyOrderOfJoiningAndLeaving) {
+   for (unsigned seed = 1; seed <= 40; ++seed) {
+      SCOPED_TRACE(seed);
+      std::mt19937 random(seed);
+      auto const chance = [&](std::size_t n) { return random() % n; };
+      auto victim = make<Thing>(deaths);
+      std::vector<Ptr<Demuxer>> connections;
+
+      struct Member {
+         Ptr<Vek::PtrInterface::NotifieeConst> observer;
+         Agent* agent = nullptr; // null for a watcher
+         std::function<void()>* atDeath = nullptr;
+         bool bound = false, weak = false, stands = false;
+      };
+      std::vector<Member> members(8);
+      for (std::size_t n = 0; n < members.size(); ++n) {
+         if (n % 2) {
+            auto const watcher = make<Watcher>();
+            members[n] = {watcher, nullptr, &watcher->atDeath};
+         } else {
+            connections.push_back(Demuxer::source("peer"));
+            auto const agent = make<Agent>(connections.back());
+            members[n] = {agent, agent.ptr(), &agent->atDeath, false, false, true};
+         }
+      }
+      std::vector<std::size_t> agents, others; // each the newest first
+      auto const relist = [&](std::size_t n) {
+         std::erase(agents, n);
+         std::erase(others, n);
+         Member const& member = members[n];
+         if (auto& chain = member.stands ? agents : others; member.bound && (member.stands || member.weak))
+            chain.insert(chain.begin(), n);
+      };
+
+      for (int step = 0; step < 300; ++step) {
+         std::size_t const n = chance(members.size());
+         Member& member = members[n];
+         switch (chance(4)) {
+         case 0:
+            member.bound = !member.bound;
+            member.observer->notifierIs(member.bound ? victim : nullptr);
+            relist(n);
+            break;
+         case 1:
+            member.weak = !member.weak;
+            member.observer->isWeakReferenceIs(member.weak);
+            if (member.bound)
+               relist(n);
+            break;
+         case 2:
+            if (member.agent && member.stands) {
+               member.agent->retire();
+               member.stands = false;
+               relist(n);
+            }
+            break;
+         default: // to where it stands already: nothing moves
+            if (member.bound)
+               member.observer->notifierIs(victim);
+         }
+         std::vector<std::size_t> found;
+         for (auto const* agent = victim->firstAgent(); agent; agent = agent->nextAgent())
+            found.push_back(static_cast<std::size_t>(
+                  std::ranges::find(members, agent, [](Member const& each) { return each.observer.ptr(); }) -
+                  members.begin()));
+         ASSERT_EQ(found, agents) << "at step " << step;
+         ASSERT_EQ(
+               victim->references(),
+               1 + std::ranges::count_if(members, [](Member const& each) { return each.bound && !each.weak; }))
+               << "at step " << step;
+      }
+
+      for (std::size_t n = 0; n < members.size(); ++n)
+         if (members[n].bound && !members[n].weak) {
+            members[n].weak = true;
+            members[n].observer->isWeakReferenceIs(true);
+            relist(n);
+         }
+      std::vector<std::size_t> told;
+      for (std::size_t n = 0; n < members.size(); ++n)
+         *members[n].atDeath = [&told, n] { told.push_back(n); };
+      std::vector<std::size_t> expected = agents;
+      expected.insert(expected.end(), others.begin(), others.end());
+      victim = nullptr;
+      EXPECT_EQ(told, expected) << "the agents first, then the others, each the newest first";
+   }
 }
 
 TEST(NotificationPass, TellsWhetherWhatCallsIsOfANumberOrLaterOnEitherKindOfThread) {

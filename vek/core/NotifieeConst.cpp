@@ -56,14 +56,27 @@ void PtrInterface::NotifieeConst::holdNotifier(PtrInterface const* notifier) noe
 }
 
 void PtrInterface::NotifieeConst::joinWeakList() noexcept {
-   NotifieeConst** link = &notifier_->firstWeakObserver_;
-   if (!agent_) // an object has few agents: one for each connection that it is on
-      while (*link && (*link)->agent_)
-         link = &(*link)->nextWeak_;
-   weakLink_ = link;
-   nextWeak_ = std::exchange(*link, this);
-   if (nextWeak_)
-      nextWeak_->weakLink_ = &nextWeak_;
+   NotifieeConst*& head = notifier_->firstWeakObserver_;
+   Agent* const newest = head && head->inAgentChain_ ? static_cast<Agent*>(head) : nullptr;
+   if (!agent_) {
+      NotifieeConst** const link = newest ? &newest->others_ : &head;
+      weakLink_ = link;
+      nextWeak_ = std::exchange(*link, this);
+      if (nextWeak_)
+         nextWeak_->weakLink_ = &nextWeak_;
+      return;
+   }
+   // The newest agent leads the others' chain.
+   Agent& self = static_cast<Agent&>(*this);
+   self.others_ = newest ? std::exchange(newest->others_, nullptr) : head;
+   if (self.others_)
+      self.others_->weakLink_ = &self.others_;
+   inAgentChain_ = true;
+   weakLink_ = &head;
+   head = this;
+   nextWeak_ = newest;
+   if (newest)
+      newest->weakLink_ = &nextWeak_;
 }
 
 Ptr<PtrInterface const> PtrInterface::NotifieeConst::releaseNotifier() noexcept {
@@ -78,11 +91,24 @@ Ptr<PtrInterface const> PtrInterface::NotifieeConst::releaseNotifier() noexcept 
 }
 
 void PtrInterface::NotifieeConst::leaveWeakList() noexcept {
-   *weakLink_ = nextWeak_;
-   if (nextWeak_)
+   // Only the newest agent leads the others' chain, which passes to the next older agent, or to the head.
+   NotifieeConst* const others =
+         inAgentChain_ ? std::exchange(static_cast<Agent*>(this)->others_, nullptr) : nullptr;
+   if (nextWeak_) {
+      *weakLink_ = nextWeak_;
       nextWeak_->weakLink_ = weakLink_;
+      if (others) {
+         static_cast<Agent*>(nextWeak_)->others_ = others;
+         others->weakLink_ = &static_cast<Agent*>(nextWeak_)->others_;
+      }
+   } else {
+      *weakLink_ = others;
+      if (others)
+         others->weakLink_ = weakLink_;
+   }
    nextWeak_ = nullptr;
    weakLink_ = nullptr;
+   inAgentChain_ = false;
 }
 
 void PtrInterface::NotifieeConst::notifierDies(NotifieeConst*& firstWeak) noexcept {
@@ -91,8 +117,19 @@ void PtrInterface::NotifieeConst::notifierDies(NotifieeConst*& firstWeak) noexce
    // is told, each stays in the list, and leaves it only when it is destroyed or given another notifier
    // meanwhile (releaseNotifier). One that joins the list meanwhile has this notifier, given from a pointer
    // kept somewhere: it is not told, nor left dangling.
-   for (NotifieeConst* observer = firstWeak; observer; observer = observer->nextWeak_)
+   // Nobody looks for a dying notifier's agents, so its two chains become one.
+   if (firstWeak && firstWeak->inAgentChain_) {
+      NotifieeConst* const others = std::exchange(static_cast<Agent*>(firstWeak)->others_, nullptr);
+      NotifieeConst* oldest = firstWeak;
+      while (oldest->nextWeak_)
+         oldest = oldest->nextWeak_;
+      if ((oldest->nextWeak_ = others))
+         others->weakLink_ = &oldest->nextWeak_;
+   }
+   for (NotifieeConst* observer = firstWeak; observer; observer = observer->nextWeak_) {
       observer->notifier_ = nullptr;
+      observer->inAgentChain_ = false;
+   }
    while (NotifieeConst* const observer = firstWeak) {
       observer->leaveWeakList();
       // One that is being destroyed, whose end may be what let the notifier go, is taken apart already.
@@ -104,6 +141,19 @@ void PtrInterface::NotifieeConst::notifierDies(NotifieeConst*& firstWeak) noexce
          // A death can't fail, and there is nobody to hand this to.
       }
    }
+}
+
+void PtrInterface::Agent::isAgentIs(bool agent) noexcept {
+   if (agent == agent_)
+      return;
+   agent_ = agent;
+   // Without a notifier it is in no list, or in a dying notifier's, where it stays until it is told.
+   if (notifier_)
+      rejoinWeakList();
+}
+
+void PtrInterface::Agent::zeroReferencesIs(bool) {
+   isAgentIs(false);
 }
 
 } // namespace Vek

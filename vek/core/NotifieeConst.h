@@ -1,8 +1,8 @@
 // The base of every observer: it watches one object, its notifier.
 //
 // An observer holds its notifier counted unless it is weak. A weak observer never dangles: when the notifier
-// dies, it is left without one, and told so. An agent, such as a state adapter, stands for its notifier
-// elsewhere, and the notifier finds its agents without passing its other observers.
+// dies, it is left without one, and told so. An agent (PtrInterface::Agent) is a state adapter: it stands for
+// its notifier on a connection, and the notifier finds its agents without passing its other observers.
 #pragma once
 
 #include <vek/core/AttributeId.h>
@@ -10,6 +10,8 @@
 #include <vek/core/String8.h>
 
 namespace Vek {
+
+class StreamAdapter;
 
 class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
  public:
@@ -64,11 +66,6 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
    /// Without a notifier only the flag changes: one whose notifier has died and not told it yet is still told.
    void isWeakReferenceIs(bool weak);
 
-   /// The next older agent of the same notifier, or null.
-   NotifieeConst const* nextAgent() const noexcept {
-      return nextWeak_ && nextWeak_->agent_ ? nextWeak_ : nullptr;
-   }
-
    Vek_BitSet vek_bitSet() const { return flags_; }
    void vek_bitSetIs(Vek_BitSet flags) { flags_ = flags; }
    void notificationFlagsIs(Vek_BitSet flags) { flags_.notificationFlagsIs(flags); }
@@ -79,25 +76,15 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
  protected:
    NotifieeConst() noexcept : PtrInterface(notificationActiveBit) {}
 
-   /// An agent is kept among its notifier's weak observers whatever its own weak flag, ahead of those that are
-   /// no agents (PtrInterface::firstAgent). A strong one holds its count as before, so its notifier can't die
-   /// while it is there. Without a notifier only the flag changes, as with isWeakReferenceIs().
-   void isAgentIs(bool agent) noexcept {
-      if (agent == agent_)
-         return;
-      agent_ = agent;
-      // Without a notifier it is in no list, or in a dying notifier's, where it stays until it is told.
-      if (notifier_)
-         rejoinWeakList();
-   }
-
  private:
    friend PtrInterface;
+   friend Agent;
 
    void holdNotifier(PtrInterface const* notifier) noexcept;
    /// Lets go of the notifier; a count on it passes to the result.
    Ptr<PtrInterface const> releaseNotifier() noexcept;
-   /// Links the observer into its notifier's list: an agent in front, any other behind the agents.
+   /// Links the observer into its notifier's list: an agent in front of the agents, any other in front of the
+   /// others. Either costs the same however many there are of each.
    void joinWeakList() noexcept;
    /// Takes the observer to its place in its notifier's list, or out of it, as its flags now say.
    void rejoinWeakList() noexcept;
@@ -107,18 +94,53 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
    static void notifierDies(NotifieeConst*& firstWeak) noexcept;
 
    PtrInterface const* notifier_ = nullptr;
-   // The notifier's list of weak observers and agents: the next one, and the link that points here. A dying
-   // notifier keeps in it those that it has not told yet, which have no notifier any more.
+   // The notifier's list: two chains, each the newest first. The agents hang from the notifier's head, and the
+   // others from the newest agent (Agent::others_), or from the head where there is no agent. The next one in
+   // the chain, and the link that points here. A dying notifier keeps in one chain those that it has not told
+   // yet, which have no notifier any more.
    NotifieeConst* nextWeak_ = nullptr;
    NotifieeConst** weakLink_ = nullptr;
    Vek_BitSet flags_ = Vek_BitSet::enabled;
    bool weak_ = false;
+   // Whether it stands for its notifier (Agent::isAgentIs); only an Agent does.
    bool agent_ = false;
+   // Whether it is linked in the chain of agents. A dying notifier joins its chains, and unlinks this.
+   bool inAgentChain_ = false;
    mutable bool registered_ = false;
 };
 
-PtrInterface::NotifieeConst const* PtrInterface::firstAgent() const noexcept {
-   return firstWeakObserver_ && firstWeakObserver_->agent_ ? firstWeakObserver_ : nullptr;
+/// An observer that stands for its notifier elsewhere: a state adapter, from its binding to its entity on a
+/// connection until it stops (vek/log/StreamAdapter.h). Nothing else can be one. The notifier keeps its agents,
+/// weak or strong, in front of its other weak observers, so that it finds them without passing those; an
+/// agent or another observer joins or leaves its notifier's list in constant time. A strong agent holds its
+/// count as before, so its notifier can't die while it is there.
+class VEK_EXPORT PtrInterface::Agent : public NotifieeConst {
+ public:
+   /// The next older agent of the same notifier, or null.
+   Agent const* nextAgent() const noexcept {
+      return inAgentChain_ ? static_cast<Agent const*>(nextWeak_) : nullptr;
+   }
+
+   /// An agent that has lost its last reference stands for nothing while it is taken apart: no lookup hands
+   /// it out.
+   void zeroReferencesIs(bool) override;
+
+ private:
+   friend NotifieeConst;
+   friend StreamAdapter;
+
+   Agent() noexcept = default;
+   /// Without a notifier only the flag changes, as with isWeakReferenceIs().
+   void isAgentIs(bool agent) noexcept;
+
+   // Held by the newest agent alone: the chain of the notifier's weak observers that are no agents.
+   NotifieeConst* others_ = nullptr;
+};
+
+PtrInterface::Agent const* PtrInterface::firstAgent() const noexcept {
+   return firstWeakObserver_ && firstWeakObserver_->inAgentChain_
+                ? static_cast<Agent const*>(firstWeakObserver_)
+                : nullptr;
 }
 
 } // namespace Vek

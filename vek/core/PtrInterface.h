@@ -13,6 +13,7 @@ class VekType;
 class VEK_EXPORT PtrInterface : public VFPtrInterface {
  public:
    class NotifieeConst;
+   class Agent;
 
    bool hasNotificationActive() const noexcept { return hasReferenceBits(notificationActiveBit); }
    virtual void hasNotificationActiveIs(bool active);
@@ -40,15 +41,15 @@ class VEK_EXPORT PtrInterface : public VFPtrInterface {
  protected:
    explicit PtrInterface(std::uint32_t referenceBits = 0) noexcept : VFPtrInterface(referenceBits) {}
 
-   /// The newest of the agents that stand for this object (NotifieeConst::isAgentIs), or null;
-   /// NotifieeConst::nextAgent() goes on to the older ones. No other observer is passed on the way.
-   inline NotifieeConst const* firstAgent() const noexcept;
+   /// The newest of the agents that stand for this object, or null; Agent::nextAgent() goes on to the older
+   /// ones. No other observer is passed on the way.
+   inline Agent const* firstAgent() const noexcept;
 
  private:
    void handleZeroRef() noexcept final;
 
-   // The weak observers, linked into an observer list or not, and the agents, weak or not: the agents first,
-   // then the others, each part the newest first.
+   // The weak observers, linked into an observer list or not, and the agents, weak or not: the newest agent,
+   // which leads the others' chain too, or the newest of the others (NotifieeConst::nextWeak_).
    mutable NotifieeConst* firstWeakObserver_ = nullptr;
 };
 

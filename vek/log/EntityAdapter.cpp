@@ -14,8 +14,6 @@ Entity::VekNboAttrLogSa::VekNboAttrLogSa(Vek_BitSet flags, unsigned, Ptr<Out> co
                                          PtrInterface* channelEntry)
       : StreamAdapter(flags, out, channelEntry) {
    isWeakReferenceIs(hasFlag(Flag::weak));
-   // From the entity that the type's adapter gives it (Vek::ReactorOf) until it stops.
-   isAgentIs(bool(out));
 }
 
 void Entity::VekNboAttrLogSa::onNotificationException(AttributeId) {

@@ -1,7 +1,7 @@
 // Entity::VekNboAttrLogSa, the base of every entity type's state adapter. An entity has at most one per output.
 // A type's adapter is a Vek::ReactorOf whose notifiee stands at the head of the entity's observer list. The
-// adapter itself is the entity's agent (PtrInterface::NotifieeConst::isAgentIs) from its binding until it
-// stops, and the entity finds it among its agents whatever the adapter or its notifiee does meanwhile.
+// adapter itself is the entity's agent (PtrInterface::Agent) from its binding until it stops, and the entity
+// finds it among its agents whatever the adapter or its notifiee does meanwhile.
 #pragma once
 
 #include <vek/log/StreamAdapter.h>

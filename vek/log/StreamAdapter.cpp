@@ -15,6 +15,7 @@ StreamAdapter::StreamAdapter(Vek_BitSet flags, Ptr<Out> const& out, PtrInterface
       : out_(out), msgChannel_(narrow<MsgChannel::Constrainer::VekEntry>(channelEntry)) {
    notificationFlagsIs(flags);
    flagIs(Flag::noFlowOut, true);
+   isAgentIs(bool(out));
 }
 
 StreamAdapter::SyncMode StreamAdapter::SyncModeInstance(std::uint32_t number) {

@@ -4,6 +4,9 @@
 // doFixChildFlags() says that the peer has been told of it. It then owes its entity's whole state, and after
 // that each change. When the entity dies the adapter is retired, and the peer is told to release its copy.
 //
+// An adapter is its entity's agent (PtrInterface::Agent) from its binding on a connection until it stops. Every
+// one is an Entity::VekNboAttrLogSa, which the entity's lookup relies on.
+//
 // An operation that lacks its output, demultiplexer, flow-out or entity does nothing. Used from one thread at a
 // time.
 #pragma once
@@ -16,7 +19,7 @@ namespace Vek {
 
 class VekAttr;
 
-class VEK_EXPORT StreamAdapter : public PtrInterface::NotifieeConst, public HashMapLink<StreamAdapter> {
+class VEK_EXPORT StreamAdapter : public PtrInterface::Agent, public HashMapLink<StreamAdapter> {
  public:
    /// The bits of an adapter's flag word.
    struct Flag {
@@ -133,11 +136,12 @@ class VEK_EXPORT StreamAdapter : public PtrInterface::NotifieeConst, public Hash
    /// The handling of a record that the type's reader does not know: it is ignored.
    void doBaseVekNboAttrLogSaMsg(AttributeId, DeserializationOptions, unsigned, Ptr<NboAttrLog::In> const&) {}
 
- protected:
-   StreamAdapter(Vek_BitSet flags, Ptr<NboAttrLog::Out> const& out, PtrInterface* channelEntry);
-
  private:
+   friend Entity::VekNboAttrLogSa;
    friend NboAttrLog::Demuxer;
+
+   /// An adapter with an output is its entity's agent from the start.
+   StreamAdapter(Vek_BitSet flags, Ptr<NboAttrLog::Out> const& out, PtrInterface* channelEntry);
 
    void dropFlowOut();
    /// Writes nothing, hears nothing and owes nothing from here on.

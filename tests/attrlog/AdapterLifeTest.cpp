@@ -212,6 +212,35 @@ TYPED_TEST(AdapterLife, IsFoundByNoObserverWhileItIsTakenApart) {
    }
 }
 
+// One adapter per entity on each connection, by every road: the public constructor too.
+TYPED_TEST(AdapterLife, IsTheEntitysOnlyOneOnItsConnectionThoughAHostMakesAnother) {
+   for (bool const published : {false, true}) {
+      SCOPED_TRACE(published ? "with an id" : "without an id");
+      auto const source = Demuxer::source("peer");
+      auto const replica = Demuxer::replica("source");
+      auto const entity = makeSample<TypeParam>();
+      auto const out = source->out();
+      Ptr<Vek::Entity::VekNboAttrLogSa> const first = entity->vekNboAttrLogSaIs(Flag::weak, 1, out, nullptr);
+      if (published)
+         source->publish(entity);
+      auto const state = [&] {
+         return std::tuple(entity->references(), entity->notifieeList().count(), source->reactorMap().size(),
+                           source->pending().size());
+      };
+      auto const before = state();
+      EXPECT_RAISES((Vek::make<typename TypeParam::VekNboAttrLogSa>(Flag::weak, entity, 1, out, nullptr)),
+                    Vek::AttrLogEntityException,
+                    entity->fullName() + " has an adapter on the connection to peer already");
+      EXPECT_EQ(state(), before);
+      EXPECT_EQ(entity->vekNboAttrLogSa(out), first);
+      source->publish(entity);
+      pump(*source, *replica);
+      EXPECT_EQ(source->reactorMap().size(), 1u);
+      EXPECT_EQ(replica->reactorMap().size(), 1u) << "one copy on the replica";
+      closeAndUntangle(*replica);
+   }
+}
+
 TYPED_TEST(AdapterLife, KeepsItsEntityOnceItHasAnIdWhateverItsState) {
    auto const out = this->source->out();
    auto const sibling = makeSample<TypeParam>();
@@ -404,6 +433,7 @@ TEST(AdapterLookup, TakesAnAdapterOfAnotherClassOutOfTheTable) {
    auto const own = mux->vekNboAttrLogSaIs(0, 1, source->out(), nullptr);
    EXPECT_TRUE(Vek::narrow<Mux::VekNboAttrLogSa>(own.ptr()));
    EXPECT_TRUE(source->reactorMap().empty());
+   EXPECT_EQ(mux->vekNboAttrLogSa(source->out()), own) << "the one that took over stands for the multiplexer";
 }
 
 } // namespace

@@ -497,6 +497,19 @@ TEST_F(Replicated, AUnitsAdapterRefusesToFollowAnotherUnitAndBothEndsStayAlike) 
    EXPECT_EQ(replica->root<Engine>("engine")->accel(Hardware::TirvoAccelId(1))->ham()->name(), "h1");
 }
 
+TEST_F(Replicated, AUnitHasOneAdapterOnItsConnectionThoughAHostMakesAnother) {
+   auto const ham = Vek::make<Fru::Ham>("h1");
+   accel->hamIs(ham);
+   expectAlike();
+   auto const adapter = ham->vekNboAttrLogSa(source->out());
+   ASSERT_TRUE(adapter);
+   EXPECT_RAISES((Vek::make<Fru::Ham::VekNboAttrLogSa>(Flag::weak, ham, 1, source->out(), nullptr)),
+                 Vek::AttrLogEntityException, "h1 has an adapter on the connection to replica already");
+   EXPECT_EQ(ham->vekNboAttrLogSa(source->out()), adapter);
+   source->publish(ham);
+   expectAlike();
+}
+
 /// A table as a host sees it: its size, what a walk yields, and the bits chosen for a few speeds.
 std::vector<std::string> tableOf(Accelerator const& accel) {
    std::vector<std::string> seen{"size " + std::to_string(accel.busSpeedBitsMap().size())};

@@ -60,7 +60,11 @@ class VEK_EXPORT ReactorNotifiee : public Base {
    void vekReactorAdapterIs(Ptr<Reactor> const& reactor) { vekReactorAdapter_ = reactor.ptr(); }
 
  protected:
+   /// A reactor that stands for its entity (a state adapter) and would be the entity's second on its
+   /// connection is refused before anything changes, as a move onto such an entity is.
    void observe(Ptr<PtrInterface const> const& entity, Ptr<Reactor> const& reactor) {
+      if constexpr (requires { reactor->requireMayMoveTo(entity.ptr()); })
+         reactor->requireMayMoveTo(entity.ptr());
       vekReactorAdapterIs(reactor);
       this->isWeakReferenceIs(true);
       this->isRegisteredNotifieeIs(true);

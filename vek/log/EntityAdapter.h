@@ -102,6 +102,7 @@ Ptr<Entity::VekNboAttrLogSa> findOrCreateAdapter(X& entity, StreamAdapter::Vek_B
          return found;
       }
       entity.vekNboAttrLogSaDel(out);
+      found->replaced();
    }
    auto adapter = make<Adapter>(flags, &entity, n, out, channelEntry);
    adapter->hasNotificationActiveIs(true);

@@ -117,6 +117,7 @@ void PtrInterface::NotifieeConst::notifierDies(NotifieeConst*& firstWeak) noexce
    // is told, each stays in the list, and leaves it only when it is destroyed or given another notifier
    // meanwhile (releaseNotifier). One that joins the list meanwhile has this notifier, given from a pointer
    // kept somewhere: it is not told, nor left dangling.
+   //
    // Nobody looks for a dying notifier's agents, so its two chains become one.
    if (firstWeak && firstWeak->inAgentChain_) {
       NotifieeConst* const others = std::exchange(static_cast<Agent*>(firstWeak)->others_, nullptr);

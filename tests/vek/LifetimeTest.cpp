@@ -140,6 +140,11 @@ TEST_F(LifetimeDeathTest, KeepingAReferenceToADyingObjectStopsTheProcess) {
    };
    EXPECT_DEATH(keepDuring(observer->atZeroReferences), "assertion failed");
    EXPECT_DEATH(keepDuring(thing->inDestructor), "assertion failed");
+   // Nor while its weak observers hear of the death: a strong observer given it from a pointer kept is a count.
+   Vek::PtrInterface const* const dying = thing.ptr();
+   auto const strong = make<Watcher>();
+   observer->atDeath = [&] { strong->notifierIs(dying); };
+   EXPECT_DEATH(thing = nullptr, "assertion failed: references\\(\\) == 0");
 }
 
 TEST_F(Lifetime, AnObserverThatFailsCannotStopADeath) {
@@ -321,6 +326,27 @@ TEST(Agent, IsAStateAdapterAndNothingElse) {
    EXPECT_EQ(thing->firstAgent(), agent.ptr());
    EXPECT_EQ(thing->firstAgent()->nextAgent(), nullptr);
    EXPECT_EQ(thing->vekNboAttrLogSa(connection->out()), agent);
+
+   // A second on the same connection is refused by every road, the framework's own operation too.
+   auto const second = make<Agent>(connection);
+   auto const refusal = thing->fullName() + " has an adapter on the connection to peer already";
+   EXPECT_RAISES(second->notifierIs(thing), Vek::AttrLogEntityException, refusal);
+   EXPECT_RAISES(second->Vek::PtrInterface::NotifieeConst::notifierIs(thing), Vek::AttrLogEntityException,
+                 refusal);
+   EXPECT_EQ(second->rawNotifier(), nullptr);
+   // Only its own death ends an agent's standing; a host's call of the hook does not.
+   agent->zeroReferencesIs(true);
+   EXPECT_EQ(thing->vekNboAttrLogSa(connection->out()), agent);
+   EXPECT_EQ(thing->firstAgent()->nextAgent(), nullptr);
+}
+
+// A host's observer that calls itself a state adapter is not taken for one.
+TEST_F(Lifetime, AHostsObserverPassesForNoAdapter) {
+   struct Pretender : Observer {
+      bool isStreamAdapter() const override { return true; }
+   };
+   auto const pretender = observe<Pretender>(thing);
+   EXPECT_EQ(thing->vekNboAttrLogSaForMsgChannel(nullptr), nullptr);
 }
 
 // The list of weak observers against a model of it, through random joins and leaves by every road: a notifier

@@ -21,8 +21,16 @@ void PtrInterface::NotifieeConst::hasNotificationActiveIs(bool active) {
 void PtrInterface::NotifieeConst::notifierIs(Ptr<PtrInterface const> const& notifier) {
    if (notifier == notifier_)
       return;
+   if (agent_) [[unlikely]]
+      return moveAgentTo(notifier.ptr());
    auto const old = releaseNotifier();
    holdNotifier(notifier.ptr());
+}
+
+void PtrInterface::NotifieeConst::moveAgentTo(PtrInterface const* notifier) {
+   static_cast<Agent const*>(this)->requireMayMoveTo(notifier);
+   auto const old = releaseNotifier();
+   holdNotifier(notifier);
 }
 
 void PtrInterface::NotifieeConst::isWeakReferenceIs(bool weak) {
@@ -55,18 +63,25 @@ void PtrInterface::NotifieeConst::holdNotifier(PtrInterface const* notifier) noe
       joinWeakList();
 }
 
-void PtrInterface::NotifieeConst::joinWeakList() noexcept {
+inline void PtrInterface::NotifieeConst::joinWeakList() noexcept {
    NotifieeConst*& head = notifier_->firstWeakObserver_;
-   Agent* const newest = head && head->inAgentChain_ ? static_cast<Agent*>(head) : nullptr;
-   if (!agent_) {
-      NotifieeConst** const link = newest ? &newest->others_ : &head;
-      weakLink_ = link;
-      nextWeak_ = std::exchange(*link, this);
-      if (nextWeak_)
-         nextWeak_->weakLink_ = &nextWeak_;
+   if (agent_) [[unlikely]] {
+      joinAgentChain(head);
       return;
    }
+   // The others hang from the newest agent, if there is one.
+   NotifieeConst** link = &head;
+   if (NotifieeConst* const first = head; first && first->inAgentChain_)
+      link = &static_cast<Agent*>(first)->others_;
+   weakLink_ = link;
+   nextWeak_ = std::exchange(*link, this);
+   if (nextWeak_)
+      nextWeak_->weakLink_ = &nextWeak_;
+}
+
+void PtrInterface::NotifieeConst::joinAgentChain(NotifieeConst*& head) noexcept {
    // The newest agent leads the others' chain.
+   Agent* const newest = head && head->inAgentChain_ ? static_cast<Agent*>(head) : nullptr;
    Agent& self = static_cast<Agent&>(*this);
    self.others_ = newest ? std::exchange(newest->others_, nullptr) : head;
    if (self.others_)
@@ -90,10 +105,21 @@ Ptr<PtrInterface const> PtrInterface::NotifieeConst::releaseNotifier() noexcept 
    return Ptr<PtrInterface const>::adopt(weak_ ? nullptr : notifier);
 }
 
-void PtrInterface::NotifieeConst::leaveWeakList() noexcept {
+inline void PtrInterface::NotifieeConst::leaveWeakList() noexcept {
+   if (inAgentChain_) [[unlikely]] {
+      leaveAgentChain();
+      return;
+   }
+   *weakLink_ = nextWeak_;
+   if (nextWeak_)
+      nextWeak_->weakLink_ = weakLink_;
+   nextWeak_ = nullptr;
+   weakLink_ = nullptr;
+}
+
+void PtrInterface::NotifieeConst::leaveAgentChain() noexcept {
    // Only the newest agent leads the others' chain, which passes to the next older agent, or to the head.
-   NotifieeConst* const others =
-         inAgentChain_ ? std::exchange(static_cast<Agent*>(this)->others_, nullptr) : nullptr;
+   NotifieeConst* const others = std::exchange(static_cast<Agent*>(this)->others_, nullptr);
    if (nextWeak_) {
       *weakLink_ = nextWeak_;
       nextWeak_->weakLink_ = weakLink_;
@@ -154,7 +180,8 @@ void PtrInterface::Agent::isAgentIs(bool agent) noexcept {
 }
 
 void PtrInterface::Agent::zeroReferencesIs(bool) {
-   isAgentIs(false);
+   if (isDying())
+      isAgentIs(false);
 }
 
 } // namespace Vek

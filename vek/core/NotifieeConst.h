@@ -81,6 +81,8 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
    friend Agent;
 
    void holdNotifier(PtrInterface const* notifier) noexcept;
+   /// notifierIs() for an agent, which may refuse.
+   void moveAgentTo(PtrInterface const* notifier);
    /// Lets go of the notifier; a count on it passes to the result.
    Ptr<PtrInterface const> releaseNotifier() noexcept;
    /// Links the observer into its notifier's list: an agent in front of the agents, any other in front of the
@@ -89,6 +91,8 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
    /// Takes the observer to its place in its notifier's list, or out of it, as its flags now say.
    void rejoinWeakList() noexcept;
    void leaveWeakList() noexcept;
+   void joinAgentChain(NotifieeConst*& head) noexcept;
+   void leaveAgentChain() noexcept;
    /// Leaves every weak observer in the list without its notifier, and then tells each (onNotifierDeath) that
    /// is neither being destroyed nor destroyed nor given another notifier first.
    static void notifierDies(NotifieeConst*& firstWeak) noexcept;
@@ -122,8 +126,11 @@ class VEK_EXPORT PtrInterface::Agent : public NotifieeConst {
    }
 
    /// An agent that has lost its last reference stands for nothing while it is taken apart: no lookup hands
-   /// it out.
+   /// it out. Called on one that is not dying, it does nothing.
    void zeroReferencesIs(bool) override;
+   /// Raises unless the agent may leave its notifier for `next`, before anything changes. Every road that
+   /// moves an agent asks this: its notifierIs() and its owner's.
+   virtual void requireMayMoveTo(PtrInterface const* next) const = 0;
 
  private:
    friend NotifieeConst;

@@ -12,10 +12,11 @@ namespace {
 
 using Adapter = Entity::VekNboAttrLogSa;
 
-/// The state adapter for which an observer listens, or null.
+/// The state adapter for which an observer listens, or null. A host's observer may call itself one, or name
+/// another object for its reactor, so the type is tested too.
 Adapter* adapterOf(PtrInterface::NotifieeConst const& observer) {
    auto* const reactor = observer.vekRawReactor();
-   return reactor && reactor->isStreamAdapter() ? static_cast<Adapter*>(reactor) : nullptr;
+   return reactor && reactor->isStreamAdapter() ? dynamic_cast<Adapter*>(reactor) : nullptr;
 }
 
 bool hasInputFlag(Adapter const& adapter) {

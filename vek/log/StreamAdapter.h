@@ -123,7 +123,7 @@ class VEK_EXPORT StreamAdapter : public PtrInterface::Agent, public HashMapLink<
    /// a connection stays with its entity until it stops, since the peer knows the id as that entity's.
    void requireMayFollow(PtrInterface const* next) const;
    /// The same, and also unless `next` is without an adapter on this connection: an entity has one at most.
-   void requireMayMoveTo(PtrInterface const* next) const;
+   void requireMayMoveTo(PtrInterface const* next) const final;
    /// Binds the adapter to the id under which the peer announced its entity. Raises AttrLogEntityException for
    /// 0, 1 and an id that another adapter has.
    void doEntityIdIs(EntityId const& id, NboAttrLog::Demuxer* demuxer, bool);

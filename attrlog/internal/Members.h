@@ -27,8 +27,7 @@ Ptr<MemberAdapter<A>> announceMember(Adapter& owner, Flags flags, typename A::Va
       if (adapter->hasFlag(Flag::announcesOnce))
          return adapter;
    } else {
-      adapter = Vek::make<MemberAdapter<A>>(flags, member, n, out, channelEntry);
-      adapter->hasNotificationActiveIs(true);
+      adapter = Vek::makeOwnAdapter<MemberAdapter<A>>(*member, flags, n, out, channelEntry);
    }
    adapter->vekOnInit();
    [&]<class... P>(TypeList<P...>) {

@@ -436,5 +436,25 @@ TEST(AdapterLookup, TakesAnAdapterOfAnotherClassOutOfTheTable) {
    EXPECT_EQ(mux->vekNboAttrLogSa(source->out()), own) << "the one that took over stands for the multiplexer";
 }
 
+// The same for a member that its owner's adapter announces: it gets an adapter of its own class, and the
+// owner's whole state reaches the replica.
+TEST(AdapterLookup, AnnouncesAMemberWhoseAdapterIsOfAnotherClassWithOneOfItsOwn) {
+   auto const source = Demuxer::source("peer");
+   auto const replica = Demuxer::replica("source");
+   auto const topology = topologyFactory("system");
+   auto const node = topology->nodeIs(Cell::CellId(1));
+   auto const mux = node->muxIs("m");
+   node->deviceIs("d", PortAddr(2));
+   auto const foreign = make<Master::VekNboAttrLogSa>(0, mux, 1, source->out(), nullptr);
+   source->publish(topology);
+   EXPECT_NO_THROW(pump(*source, *replica));
+   EXPECT_TRUE(Vek::narrow<Mux::VekNboAttrLogSa>(mux->vekNboAttrLogSa(source->out()).ptr()));
+   auto const copy = replica->root<Topology>("system");
+   ASSERT_TRUE(copy);
+   EXPECT_TRUE(copy->node(Cell::CellId(1))->mux("m"));
+   EXPECT_TRUE(copy->node(Cell::CellId(1))->device("d"));
+   closeAndUntangle(*replica);
+}
+
 } // namespace
 } // namespace Test

@@ -90,6 +90,18 @@ class VEK_EXPORT Entity::VekNboAttrLogSa : public StreamAdapter {
    void endNewRoot() const;
 };
 
+/// Makes an adapter of the entity's own class on `out`, switched on. One of another class that stands for the
+/// entity there (a host's, of a base type) stands for it no more, and is otherwise left as it is.
+template <class Adapter, class X>
+Ptr<Adapter> makeOwnAdapter(X& entity, StreamAdapter::Vek_BitSet flags, unsigned n,
+                            Ptr<NboAttrLog::Out> const& out, PtrInterface* channelEntry) {
+   if (auto const other = entity.vekNboAttrLogSa(out))
+      other->replaced();
+   auto adapter = make<Adapter>(flags, &entity, n, out, channelEntry);
+   adapter->hasNotificationActiveIs(true);
+   return adapter;
+}
+
 /// The body of X::vekNboAttrLogSaIs: the entity's adapter on `out`, with these flags, made if there is none.
 template <class X>
 Ptr<Entity::VekNboAttrLogSa> findOrCreateAdapter(X& entity, StreamAdapter::Vek_BitSet flags, unsigned n,
@@ -102,11 +114,8 @@ Ptr<Entity::VekNboAttrLogSa> findOrCreateAdapter(X& entity, StreamAdapter::Vek_B
          return found;
       }
       entity.vekNboAttrLogSaDel(out);
-      found->replaced();
    }
-   auto adapter = make<Adapter>(flags, &entity, n, out, channelEntry);
-   adapter->hasNotificationActiveIs(true);
-   return adapter;
+   return makeOwnAdapter<Adapter>(entity, flags, n, out, channelEntry);
 }
 
 } // namespace Vek

@@ -139,9 +139,8 @@ class VEK_EXPORT StreamAdapter : public PtrInterface::Agent, public HashMapLink<
  private:
    friend Entity::VekNboAttrLogSa;
    friend NboAttrLog::Demuxer;
-   template <class X>
-   friend Ptr<Entity::VekNboAttrLogSa> findOrCreateAdapter(X&, Vek_BitSet, unsigned,
-                                                           ValidPtr<NboAttrLog::Out> const&, PtrInterface*);
+   template <class Adapter, class X>
+   friend Ptr<Adapter> makeOwnAdapter(X&, Vek_BitSet, unsigned, Ptr<NboAttrLog::Out> const&, PtrInterface*);
 
    /// An adapter with an output is its entity's agent from the start.
    StreamAdapter(Vek_BitSet flags, Ptr<NboAttrLog::Out> const& out, PtrInterface* channelEntry);
@@ -149,8 +148,8 @@ class VEK_EXPORT StreamAdapter : public PtrInterface::Agent, public HashMapLink<
    void dropFlowOut();
    /// Writes nothing, hears nothing and owes nothing from here on.
    void stop();
-   /// An adapter of another class takes over the entity on this connection (findOrCreateAdapter). This one
-   /// stands for the entity no more, and is otherwise left as it is.
+   /// An adapter of another class takes over the entity on this connection (makeOwnAdapter). This one stands
+   /// for the entity no more, and is otherwise left as it is.
    void replaced() noexcept { isAgentIs(false); }
 
    Ptr<NboAttrLog::Out> out_;

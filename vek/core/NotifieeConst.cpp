@@ -46,9 +46,11 @@ void PtrInterface::NotifieeConst::isWeakReferenceIs(bool weak) {
    holdNotifier(notifier);
 }
 
-void PtrInterface::NotifieeConst::rejoinWeakList() noexcept {
+void PtrInterface::NotifieeConst::agentIs(bool agent) noexcept {
+   // It leaves as what it was, so that only an agent is ever in the agents' chain.
    if (weakLink_)
       leaveWeakList();
+   agent_ = agent;
    if (weak_ || agent_)
       joinWeakList();
 }
@@ -57,9 +59,10 @@ void PtrInterface::NotifieeConst::holdNotifier(PtrInterface const* notifier) noe
    notifier_ = notifier;
    if (!notifier)
       return;
-   if (!weak_)
-      notifier->newRef();
-   if (weak_ || agent_)
+   if (weak_)
+      return joinWeakList(); // it holds no count
+   notifier->newRef();
+   if (agent_)
       joinWeakList();
 }
 
@@ -106,7 +109,8 @@ Ptr<PtrInterface const> PtrInterface::NotifieeConst::releaseNotifier() noexcept 
 }
 
 inline void PtrInterface::NotifieeConst::leaveWeakList() noexcept {
-   if (inAgentChain_) [[unlikely]] {
+   // Only an agent is in the agents' chain (agentIs), so where it is known to be none, this costs nothing.
+   if (agent_ && inAgentChain_) [[unlikely]] {
       leaveAgentChain();
       return;
    }
@@ -173,10 +177,11 @@ void PtrInterface::NotifieeConst::notifierDies(NotifieeConst*& firstWeak) noexce
 void PtrInterface::Agent::isAgentIs(bool agent) noexcept {
    if (agent == agent_)
       return;
-   agent_ = agent;
    // Without a notifier it is in no list, or in a dying notifier's, where it stays until it is told.
    if (notifier_)
-      rejoinWeakList();
+      agentIs(agent);
+   else
+      agent_ = agent;
 }
 
 void PtrInterface::Agent::zeroReferencesIs(bool) {

@@ -88,8 +88,8 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
    /// Links the observer into its notifier's list: an agent in front of the agents, any other in front of the
    /// others. Either costs the same however many there are of each.
    void joinWeakList() noexcept;
-   /// Takes the observer to its place in its notifier's list, or out of it, as its flags now say.
-   void rejoinWeakList() noexcept;
+   /// Changes the agent flag of an observer that has a notifier, and takes it to its place in the list.
+   void agentIs(bool agent) noexcept;
    void leaveWeakList() noexcept;
    void joinAgentChain(NotifieeConst*& head) noexcept;
    void leaveAgentChain() noexcept;
@@ -108,7 +108,8 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
    bool weak_ = false;
    // Whether it stands for its notifier (Agent::isAgentIs); only an Agent does.
    bool agent_ = false;
-   // Whether it is linked in the chain of agents. A dying notifier joins its chains, and unlinks this.
+   // Whether it is linked in the chain of agents, which only an agent is. A dying notifier joins its chains,
+   // and clears this.
    bool inAgentChain_ = false;
    mutable bool registered_ = false;
 };

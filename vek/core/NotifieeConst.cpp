@@ -21,14 +21,20 @@ void PtrInterface::NotifieeConst::hasNotificationActiveIs(bool active) {
 void PtrInterface::NotifieeConst::notifierIs(Ptr<PtrInterface const> const& notifier) {
    if (notifier == notifier_)
       return;
-   if (agent_) [[unlikely]]
-      return moveAgentTo(notifier.ptr());
-   auto const old = releaseNotifier();
-   holdNotifier(notifier.ptr());
+   if (!weak_ || agent_)
+      return rebind(notifier.ptr());
+   // A weak observer that is no agent holds no count: it only leaves one chain of others and joins the next.
+   if (weakLink_)
+      leaveOthersChain();
+   notifier_ = notifier.ptr();
+   if (notifier_)
+      joinOthersChain();
 }
 
-void PtrInterface::NotifieeConst::moveAgentTo(PtrInterface const* notifier) {
-   static_cast<Agent const*>(this)->requireMayMoveTo(notifier);
+// Out of line, so that the move of a weak observer needs no frame.
+[[gnu::noinline]] void PtrInterface::NotifieeConst::rebind(PtrInterface const* notifier) {
+   if (agent_) [[unlikely]]
+      static_cast<Agent const*>(this)->requireMayMoveTo(notifier);
    auto const old = releaseNotifier();
    holdNotifier(notifier);
 }
@@ -67,14 +73,16 @@ void PtrInterface::NotifieeConst::holdNotifier(PtrInterface const* notifier) noe
 }
 
 inline void PtrInterface::NotifieeConst::joinWeakList() noexcept {
-   NotifieeConst*& head = notifier_->firstWeakObserver_;
-   if (agent_) [[unlikely]] {
-      joinAgentChain(head);
-      return;
-   }
+   if (agent_) [[unlikely]]
+      joinAgentChain(notifier_->firstWeakObserver_);
+   else
+      joinOthersChain();
+}
+
+inline void PtrInterface::NotifieeConst::joinOthersChain() noexcept {
    // The others hang from the newest agent, if there is one.
-   NotifieeConst** link = &head;
-   if (NotifieeConst* const first = head; first && first->inAgentChain_)
+   NotifieeConst** link = &notifier_->firstWeakObserver_;
+   if (NotifieeConst* const first = *link; first && first->inAgentChain_)
       link = &static_cast<Agent*>(first)->others_;
    weakLink_ = link;
    nextWeak_ = std::exchange(*link, this);
@@ -110,10 +118,13 @@ Ptr<PtrInterface const> PtrInterface::NotifieeConst::releaseNotifier() noexcept 
 
 inline void PtrInterface::NotifieeConst::leaveWeakList() noexcept {
    // Only an agent is in the agents' chain (agentIs), so where it is known to be none, this costs nothing.
-   if (agent_ && inAgentChain_) [[unlikely]] {
+   if (agent_ && inAgentChain_) [[unlikely]]
       leaveAgentChain();
-      return;
-   }
+   else
+      leaveOthersChain();
+}
+
+inline void PtrInterface::NotifieeConst::leaveOthersChain() noexcept {
    *weakLink_ = nextWeak_;
    if (nextWeak_)
       nextWeak_->weakLink_ = weakLink_;

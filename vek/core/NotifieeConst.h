@@ -81,8 +81,8 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
    friend Agent;
 
    void holdNotifier(PtrInterface const* notifier) noexcept;
-   /// notifierIs() for an agent, which may refuse.
-   void moveAgentTo(PtrInterface const* notifier);
+   /// notifierIs() for any but a weak observer that is no agent. An agent may refuse.
+   void rebind(PtrInterface const* notifier);
    /// Lets go of the notifier; a count on it passes to the result.
    Ptr<PtrInterface const> releaseNotifier() noexcept;
    /// Links the observer into its notifier's list: an agent in front of the agents, any other in front of the
@@ -92,7 +92,9 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
    void agentIs(bool agent) noexcept;
    void leaveWeakList() noexcept;
    void joinAgentChain(NotifieeConst*& head) noexcept;
+   void joinOthersChain() noexcept;
    void leaveAgentChain() noexcept;
+   void leaveOthersChain() noexcept;
    /// Leaves every weak observer in the list without its notifier, and then tells each (onNotifierDeath) that
    /// is neither being destroyed nor destroyed nor given another notifier first.
    static void notifierDies(NotifieeConst*& firstWeak) noexcept;

@@ -21,7 +21,7 @@ void PtrInterface::NotifieeConst::hasNotificationActiveIs(bool active) {
 void PtrInterface::NotifieeConst::notifierIs(Ptr<PtrInterface const> const& notifier) {
    if (notifier == notifier_)
       return;
-   if (!weak_ || agent_)
+   if (listing_ != Listing::weak)
       return rebind(notifier.ptr());
    // A weak observer that is no agent holds no count: it only leaves one chain of others and joins the next.
    if (weakLink_)
@@ -33,31 +33,31 @@ void PtrInterface::NotifieeConst::notifierIs(Ptr<PtrInterface const> const& noti
 
 // Out of line, so that the move of a weak observer needs no frame.
 [[gnu::noinline]] void PtrInterface::NotifieeConst::rebind(PtrInterface const* notifier) {
-   if (agent_) [[unlikely]]
+   if (agentFlag()) [[unlikely]]
       static_cast<Agent const*>(this)->requireMayMoveTo(notifier);
    auto const old = releaseNotifier();
    holdNotifier(notifier);
 }
 
 void PtrInterface::NotifieeConst::isWeakReferenceIs(bool weak) {
-   if (weak == weak_)
+   if (weak == weakFlag())
       return;
    if (!notifier_) { // nothing to hold or to let go; one that a dying notifier has yet to tell stays to be told
-      weak_ = weak;
+      listingIs(Listing::weak, weak);
       return;
    }
    PtrInterface const* const notifier = notifier_;
    auto const count = releaseNotifier();
-   weak_ = weak;
+   listingIs(Listing::weak, weak);
    holdNotifier(notifier);
 }
 
 void PtrInterface::NotifieeConst::agentIs(bool agent) noexcept {
-   // It leaves as what it was, so that only an agent is ever in the agents' chain.
+   // It leaves the chain that it is in, and joins the one that it now belongs to.
    if (weakLink_)
       leaveWeakList();
-   agent_ = agent;
-   if (weak_ || agent_)
+   listingIs(Listing::agent, agent);
+   if (weakFlag() || agent)
       joinWeakList();
 }
 
@@ -65,15 +65,15 @@ void PtrInterface::NotifieeConst::holdNotifier(PtrInterface const* notifier) noe
    notifier_ = notifier;
    if (!notifier)
       return;
-   if (weak_)
+   if (weakFlag())
       return joinWeakList(); // it holds no count
    notifier->newRef();
-   if (agent_)
+   if (agentFlag())
       joinWeakList();
 }
 
 inline void PtrInterface::NotifieeConst::joinWeakList() noexcept {
-   if (agent_) [[unlikely]]
+   if (agentFlag()) [[unlikely]]
       joinAgentChain(notifier_->firstWeakObserver_);
    else
       joinOthersChain();
@@ -82,7 +82,7 @@ inline void PtrInterface::NotifieeConst::joinWeakList() noexcept {
 inline void PtrInterface::NotifieeConst::joinOthersChain() noexcept {
    // The others hang from the newest agent, if there is one.
    NotifieeConst** link = &notifier_->firstWeakObserver_;
-   if (NotifieeConst* const first = *link; first && first->inAgentChain_)
+   if (NotifieeConst* const first = *link; first && first->inAgentChain())
       link = &static_cast<Agent*>(first)->others_;
    weakLink_ = link;
    nextWeak_ = std::exchange(*link, this);
@@ -92,12 +92,12 @@ inline void PtrInterface::NotifieeConst::joinOthersChain() noexcept {
 
 void PtrInterface::NotifieeConst::joinAgentChain(NotifieeConst*& head) noexcept {
    // The newest agent leads the others' chain.
-   Agent* const newest = head && head->inAgentChain_ ? static_cast<Agent*>(head) : nullptr;
+   Agent* const newest = head && head->inAgentChain() ? static_cast<Agent*>(head) : nullptr;
    Agent& self = static_cast<Agent&>(*this);
    self.others_ = newest ? std::exchange(newest->others_, nullptr) : head;
    if (self.others_)
       self.others_->weakLink_ = &self.others_;
-   inAgentChain_ = true;
+   listingIs(Listing::inAgentChain, true);
    weakLink_ = &head;
    head = this;
    nextWeak_ = newest;
@@ -113,12 +113,11 @@ Ptr<PtrInterface const> PtrInterface::NotifieeConst::releaseNotifier() noexcept 
    if (weakLink_)
       leaveWeakList();
    PtrInterface const* const notifier = std::exchange(notifier_, nullptr);
-   return Ptr<PtrInterface const>::adopt(weak_ ? nullptr : notifier);
+   return Ptr<PtrInterface const>::adopt(weakFlag() ? nullptr : notifier);
 }
 
 inline void PtrInterface::NotifieeConst::leaveWeakList() noexcept {
-   // Only an agent is in the agents' chain (agentIs), so where it is known to be none, this costs nothing.
-   if (agent_ && inAgentChain_) [[unlikely]]
+   if (inAgentChain()) [[unlikely]]
       leaveAgentChain();
    else
       leaveOthersChain();
@@ -149,7 +148,7 @@ void PtrInterface::NotifieeConst::leaveAgentChain() noexcept {
    }
    nextWeak_ = nullptr;
    weakLink_ = nullptr;
-   inAgentChain_ = false;
+   listingIs(Listing::inAgentChain, false);
 }
 
 void PtrInterface::NotifieeConst::notifierDies(NotifieeConst*& firstWeak) noexcept {
@@ -160,7 +159,7 @@ void PtrInterface::NotifieeConst::notifierDies(NotifieeConst*& firstWeak) noexce
    // kept somewhere: it is not told, nor left dangling.
    //
    // Nobody looks for a dying notifier's agents, so its two chains become one.
-   if (firstWeak && firstWeak->inAgentChain_) {
+   if (firstWeak && firstWeak->inAgentChain()) {
       NotifieeConst* const others = std::exchange(static_cast<Agent*>(firstWeak)->others_, nullptr);
       NotifieeConst* oldest = firstWeak;
       while (oldest->nextWeak_)
@@ -170,7 +169,7 @@ void PtrInterface::NotifieeConst::notifierDies(NotifieeConst*& firstWeak) noexce
    }
    for (NotifieeConst* observer = firstWeak; observer; observer = observer->nextWeak_) {
       observer->notifier_ = nullptr;
-      observer->inAgentChain_ = false;
+      observer->listingIs(Listing::inAgentChain, false);
    }
    while (NotifieeConst* const observer = firstWeak) {
       observer->leaveWeakList();
@@ -186,13 +185,14 @@ void PtrInterface::NotifieeConst::notifierDies(NotifieeConst*& firstWeak) noexce
 }
 
 void PtrInterface::Agent::isAgentIs(bool agent) noexcept {
-   if (agent == agent_)
+   if (agent == agentFlag())
       return;
-   // Without a notifier it is in no list, or in a dying notifier's, where it stays until it is told.
-   if (notifier_)
+   // Without a notifier it is in no list, or in a dying notifier's, where it stays until it is told. A dying
+   // notifier, which joins its chains as it dies, has its agents stop where they are.
+   if (notifier_ && (agent || !notifier_->isDying()))
       agentIs(agent);
    else
-      agent_ = agent;
+      listingIs(Listing::agent, agent);
 }
 
 void PtrInterface::Agent::zeroReferencesIs(bool) {

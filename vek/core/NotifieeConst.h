@@ -107,13 +107,25 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
    NotifieeConst* nextWeak_ = nullptr;
    NotifieeConst** weakLink_ = nullptr;
    Vek_BitSet flags_ = Vek_BitSet::enabled;
-   bool weak_ = false;
-   // Whether it stands for its notifier (Agent::isAgentIs); only an Agent does.
-   bool agent_ = false;
-   // Whether it is linked in the chain of agents, which only an agent is. A dying notifier joins its chains,
-   // and clears this.
-   bool inAgentChain_ = false;
+   // How it is listed, one byte, so that a move tests it at once: weak, an agent (Agent::isAgentIs), and linked
+   // in the chain of agents. That is an agent, or one that stopped being one while its notifier was dying
+   // (Agent::isAgentIs). A dying notifier joins its chains, and clears the last bit.
+   struct Listing {
+      static constexpr std::uint8_t weak = 1;
+      static constexpr std::uint8_t agent = 2;
+      static constexpr std::uint8_t inAgentChain = 4;
+   };
+   std::uint8_t listing_ = 0;
    mutable bool registered_ = false;
+
+   bool weakFlag() const noexcept { return listing_ & Listing::weak; }
+   bool agentFlag() const noexcept { return listing_ & Listing::agent; }
+   bool inAgentChain() const noexcept { return listing_ & Listing::inAgentChain; }
+   void listingIs(std::uint8_t bit, bool on) noexcept {
+      listing_ = static_cast<std::uint8_t>(on ? listing_ | bit : listing_ & ~bit);
+   }
+   /// The agent at `observer` or after it in the agents' chain, or null.
+   static Agent const* agentFrom(NotifieeConst const* observer) noexcept;
 };
 
 /// An observer that stands for its notifier elsewhere: a state adapter, from its binding to its entity on a
@@ -124,9 +136,7 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
 class VEK_EXPORT PtrInterface::Agent : public NotifieeConst {
  public:
    /// The next older agent of the same notifier, or null.
-   Agent const* nextAgent() const noexcept {
-      return inAgentChain_ ? static_cast<Agent const*>(nextWeak_) : nullptr;
-   }
+   Agent const* nextAgent() const noexcept { return inAgentChain() ? agentFrom(nextWeak_) : nullptr; }
 
    /// An agent that has lost its last reference stands for nothing while it is taken apart: no lookup hands
    /// it out. Called on one that is not dying, it does nothing.
@@ -140,17 +150,24 @@ class VEK_EXPORT PtrInterface::Agent : public NotifieeConst {
    friend StreamAdapter;
 
    Agent() noexcept = default;
-   /// Without a notifier only the flag changes, as with isWeakReferenceIs().
+   /// Without a notifier only the flag changes, as with isWeakReferenceIs(). One that stops while its notifier
+   /// is dying keeps its place, and the death tells it there: that costs the death nothing per agent.
    void isAgentIs(bool agent) noexcept;
 
    // Held by the newest agent alone: the chain of the notifier's weak observers that are no agents.
    NotifieeConst* others_ = nullptr;
 };
 
+inline PtrInterface::Agent const*
+PtrInterface::NotifieeConst::agentFrom(NotifieeConst const* observer) noexcept {
+   for (; observer && observer->inAgentChain(); observer = observer->nextWeak_)
+      if (observer->agentFlag()) [[likely]]
+         return static_cast<Agent const*>(observer);
+   return nullptr;
+}
+
 PtrInterface::Agent const* PtrInterface::firstAgent() const noexcept {
-   return firstWeakObserver_ && firstWeakObserver_->inAgentChain_
-                ? static_cast<Agent const*>(firstWeakObserver_)
-                : nullptr;
+   return NotifieeConst::agentFrom(firstWeakObserver_);
 }
 
 } // namespace Vek

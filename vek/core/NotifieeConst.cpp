@@ -54,7 +54,7 @@ void PtrInterface::NotifieeConst::isWeakReferenceIs(bool weak) {
 
 void PtrInterface::NotifieeConst::agentIs(bool agent) noexcept {
    // It leaves the chain that it is in, and joins the one that it now belongs to.
-   if (weakLink_)
+   if (inWeakList())
       leaveWeakList();
    listingIs(Listing::agent, agent);
    if (weakFlag() || agent)
@@ -83,7 +83,7 @@ inline void PtrInterface::NotifieeConst::joinOthersChain() noexcept {
    // The others hang from the newest agent, if there is one.
    NotifieeConst** link = &notifier_->firstWeakObserver_;
    if (NotifieeConst* const first = *link; first && first->inAgentChain())
-      link = &static_cast<Agent*>(first)->others_;
+      link = &first->others_;
    weakLink_ = link;
    nextWeak_ = std::exchange(*link, this);
    if (nextWeak_)
@@ -91,18 +91,20 @@ inline void PtrInterface::NotifieeConst::joinOthersChain() noexcept {
 }
 
 void PtrInterface::NotifieeConst::joinAgentChain(NotifieeConst*& head) noexcept {
-   // The newest agent leads the others' chain.
-   Agent* const newest = head && head->inAgentChain() ? static_cast<Agent*>(head) : nullptr;
-   Agent& self = static_cast<Agent&>(*this);
-   self.others_ = newest ? std::exchange(newest->others_, nullptr) : head;
-   if (self.others_)
-      self.others_->weakLink_ = &self.others_;
+   // The newest agent leads the others' chain: this one takes it over from the one before, if any.
+   NotifieeConst* const first = head;
+   NotifieeConst* others = first;
+   nextWeak_ = nullptr;
+   if (first && first->inAgentChain()) {
+      others = first->others_;
+      first->weakLink_ = &nextWeak_;
+      nextWeak_ = first;
+   }
+   others_ = others;
+   if (others)
+      others->weakLink_ = &others_;
    listingIs(Listing::inAgentChain, true);
-   weakLink_ = &head;
    head = this;
-   nextWeak_ = newest;
-   if (newest)
-      newest->weakLink_ = &nextWeak_;
 }
 
 Ptr<PtrInterface const> PtrInterface::NotifieeConst::releaseNotifier() noexcept {
@@ -110,7 +112,7 @@ Ptr<PtrInterface const> PtrInterface::NotifieeConst::releaseNotifier() noexcept 
    // that it has yet to tell, which have no notifier any more and may have been made strong meanwhile. One that
    // is destroyed or given another notifier must leave that list all the same, or the dying notifier would
    // tell a destroyed object, or tell one of the death of an object that it no longer watches.
-   if (weakLink_)
+   if (inWeakList())
       leaveWeakList();
    PtrInterface const* const notifier = std::exchange(notifier_, nullptr);
    return Ptr<PtrInterface const>::adopt(weakFlag() ? nullptr : notifier);
@@ -132,19 +134,24 @@ inline void PtrInterface::NotifieeConst::leaveOthersChain() noexcept {
 }
 
 void PtrInterface::NotifieeConst::leaveAgentChain() noexcept {
-   // Only the newest agent leads the others' chain, which passes to the next older agent, or to the head.
-   NotifieeConst* const others = std::exchange(static_cast<Agent*>(this)->others_, nullptr);
-   if (nextWeak_) {
-      *weakLink_ = nextWeak_;
-      nextWeak_->weakLink_ = weakLink_;
-      if (others) {
-         static_cast<Agent*>(nextWeak_)->others_ = others;
-         others->weakLink_ = &static_cast<Agent*>(nextWeak_)->others_;
+   // The newest agent hands the others' chain to the next older agent, or to the head. It has its notifier,
+   // as every agent in that chain has: a dying notifier joins its chains before it lets go of any.
+   if (NotifieeConst*& head = notifier_->firstWeakObserver_; head == this) {
+      NotifieeConst* const others = others_;
+      if (NotifieeConst* const older = nextWeak_) {
+         head = older;
+         older->others_ = others;
+         if (others)
+            others->weakLink_ = &older->others_;
+      } else {
+         head = others;
+         if (others)
+            others->weakLink_ = &head;
       }
    } else {
-      *weakLink_ = others;
-      if (others)
-         others->weakLink_ = weakLink_;
+      *weakLink_ = nextWeak_;
+      if (nextWeak_)
+         nextWeak_->weakLink_ = weakLink_;
    }
    nextWeak_ = nullptr;
    weakLink_ = nullptr;
@@ -160,7 +167,8 @@ void PtrInterface::NotifieeConst::notifierDies(NotifieeConst*& firstWeak) noexce
    //
    // Nobody looks for a dying notifier's agents, so its two chains become one.
    if (firstWeak && firstWeak->inAgentChain()) {
-      NotifieeConst* const others = std::exchange(static_cast<Agent*>(firstWeak)->others_, nullptr);
+      NotifieeConst* const others = firstWeak->others_;
+      firstWeak->weakLink_ = &firstWeak;
       NotifieeConst* oldest = firstWeak;
       while (oldest->nextWeak_)
          oldest = oldest->nextWeak_;

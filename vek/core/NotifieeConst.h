@@ -101,11 +101,15 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
 
    PtrInterface const* notifier_ = nullptr;
    // The notifier's list: two chains, each the newest first. The agents hang from the notifier's head, and the
-   // others from the newest agent (Agent::others_), or from the head where there is no agent. The next one in
-   // the chain, and the link that points here. A dying notifier keeps in one chain those that it has not told
-   // yet, which have no notifier any more.
+   // others from the newest agent, or from the head where there is no agent. The next one in the chain, and the
+   // link that points here. The newest agent's link is its notifier's head, which it knows, so it holds the
+   // others' chain in its place. A dying notifier keeps in one chain those that it has not told yet, which have
+   // no notifier any more.
    NotifieeConst* nextWeak_ = nullptr;
-   NotifieeConst** weakLink_ = nullptr;
+   union {
+      NotifieeConst** weakLink_ = nullptr;
+      NotifieeConst* others_;
+   };
    Vek_BitSet flags_ = Vek_BitSet::enabled;
    // How it is listed, one byte, so that a move tests it at once: weak, an agent (Agent::isAgentIs), and linked
    // in the chain of agents. That is an agent, or one that stopped being one while its notifier was dying
@@ -121,6 +125,8 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
    bool weakFlag() const noexcept { return listing_ & Listing::weak; }
    bool agentFlag() const noexcept { return listing_ & Listing::agent; }
    bool inAgentChain() const noexcept { return listing_ & Listing::inAgentChain; }
+   /// Whether it is in its notifier's list, or in a dying notifier's.
+   bool inWeakList() const noexcept { return inAgentChain() || weakLink_; }
    void listingIs(std::uint8_t bit, bool on) noexcept {
       listing_ = static_cast<std::uint8_t>(on ? listing_ | bit : listing_ & ~bit);
    }
@@ -146,16 +152,12 @@ class VEK_EXPORT PtrInterface::Agent : public NotifieeConst {
    virtual void requireMayMoveTo(PtrInterface const* next) const = 0;
 
  private:
-   friend NotifieeConst;
    friend StreamAdapter;
 
    Agent() noexcept = default;
    /// Without a notifier only the flag changes, as with isWeakReferenceIs(). One that stops while its notifier
    /// is dying keeps its place, and the death tells it there: that costs the death nothing per agent.
    void isAgentIs(bool agent) noexcept;
-
-   // Held by the newest agent alone: the chain of the notifier's weak observers that are no agents.
-   NotifieeConst* others_ = nullptr;
 };
 
 inline PtrInterface::Agent const*

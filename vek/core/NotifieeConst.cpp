@@ -204,7 +204,7 @@ void PtrInterface::Agent::isAgentIs(bool agent) noexcept {
 }
 
 void PtrInterface::Agent::zeroReferencesIs(bool) {
-   if (isDying())
+   if (agentFlag() && isDying())
       isAgentIs(false);
 }
 

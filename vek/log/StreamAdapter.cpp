@@ -32,8 +32,9 @@ Ptr<FlowOut> StreamAdapter::flowOutIs(Ptr<Out> const& out, ConnectDesc const& en
 void StreamAdapter::hasNotificationActiveIs(bool active) {
    bool const resumes = active && !hasNotificationActive();
    NotifieeConst::hasNotificationActiveIs(active);
-   Demuxer* const demuxer = streamDemuxer();
-   if (resumes && demuxer && announced_ && demuxer->role_ == Demuxer::Role::source)
+   if (!resumes || !announced_)
+      return;
+   if (Demuxer* const demuxer = streamDemuxer(); demuxer && demuxer->role_ == Demuxer::Role::source)
       demuxer->createFlowOut(this, {}, false, FlowOut::oweEverything);
 }
 

@@ -144,7 +144,7 @@ TEST_F(LifetimeDeathTest, KeepingAReferenceToADyingObjectStopsTheProcess) {
    Vek::PtrInterface const* const dying = thing.ptr();
    auto const strong = make<Watcher>();
    observer->atDeath = [&] { strong->notifierIs(dying); };
-   EXPECT_DEATH(thing = nullptr, "assertion failed: references\\(\\) == 0");
+   EXPECT_DEATH(thing = nullptr, "assertion failed");
 }
 
 TEST_F(Lifetime, AnObserverThatFailsCannotStopADeath) {

@@ -1,5 +1,7 @@
 #include <vek/core/NotifieeConst.h>
 
+#include <vek/core/Assert.h>
+
 namespace Vek {
 
 PtrInterface::NotifieeConst::~NotifieeConst() {
@@ -158,7 +160,8 @@ void PtrInterface::NotifieeConst::leaveAgentChain() noexcept {
    listingIs(Listing::inAgentChain, false);
 }
 
-void PtrInterface::NotifieeConst::notifierDies(NotifieeConst*& firstWeak) noexcept {
+void PtrInterface::NotifieeConst::notifierDies(PtrInterface const& notifier) noexcept {
+   NotifieeConst*& firstWeak = notifier.firstWeakObserver_;
    // Those to tell are the weak observers of now. All are left without the notifier before any hears of it: one
    // may destroy another meanwhile, and that must not reach the notifier, which is being taken apart. Until it
    // is told, each stays in the list, and leaves it only when it is destroyed or given another notifier
@@ -170,15 +173,16 @@ void PtrInterface::NotifieeConst::notifierDies(NotifieeConst*& firstWeak) noexce
       NotifieeConst* const others = firstWeak->others_;
       firstWeak->weakLink_ = &firstWeak;
       NotifieeConst* oldest = firstWeak;
-      while (oldest->nextWeak_)
-         oldest = oldest->nextWeak_;
+      for (;; oldest = oldest->nextWeak_) {
+         oldest->listingIs(Listing::inAgentChain, false);
+         if (!oldest->nextWeak_)
+            break;
+      }
       if ((oldest->nextWeak_ = others))
          others->weakLink_ = &oldest->nextWeak_;
    }
-   for (NotifieeConst* observer = firstWeak; observer; observer = observer->nextWeak_) {
+   for (NotifieeConst* observer = firstWeak; observer; observer = observer->nextWeak_)
       observer->notifier_ = nullptr;
-      observer->listingIs(Listing::inAgentChain, false);
-   }
    while (NotifieeConst* const observer = firstWeak) {
       observer->leaveWeakList();
       // One that is being destroyed, whose end may be what let the notifier go, is taken apart already.
@@ -190,17 +194,8 @@ void PtrInterface::NotifieeConst::notifierDies(NotifieeConst*& firstWeak) noexce
          // A death can't fail, and there is nobody to hand this to.
       }
    }
-}
-
-void PtrInterface::Agent::isAgentIs(bool agent) noexcept {
-   if (agent == agentFlag())
-      return;
-   // Without a notifier it is in no list, or in a dying notifier's, where it stays until it is told. A dying
-   // notifier, which joins its chains as it dies, has its agents stop where they are.
-   if (notifier_ && (agent || !notifier_->isDying()))
-      agentIs(agent);
-   else
-      listingIs(Listing::agent, agent);
+   // Nor does one that hears of the death keep a count: a strong observer given the notifier meanwhile would.
+   VEK_ASSERT(!notifier.isDying() || notifier.references() == 0);
 }
 
 void PtrInterface::Agent::zeroReferencesIs(bool) {

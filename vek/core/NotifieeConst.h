@@ -95,9 +95,9 @@ class VEK_EXPORT PtrInterface::NotifieeConst : public PtrInterface {
    void joinOthersChain() noexcept;
    void leaveAgentChain() noexcept;
    void leaveOthersChain() noexcept;
-   /// Leaves every weak observer in the list without its notifier, and then tells each (onNotifierDeath) that
-   /// is neither being destroyed nor destroyed nor given another notifier first.
-   static void notifierDies(NotifieeConst*& firstWeak) noexcept;
+   /// Leaves every weak observer of a dying notifier without it, and then tells each (onNotifierDeath) that is
+   /// neither being destroyed nor destroyed nor given another notifier first. None may keep a count on it.
+   static void notifierDies(PtrInterface const& notifier) noexcept;
 
    PtrInterface const* notifier_ = nullptr;
    // The notifier's list: two chains, each the newest first. The agents hang from the notifier's head, and the
@@ -159,6 +159,17 @@ class VEK_EXPORT PtrInterface::Agent : public NotifieeConst {
    /// is dying keeps its place, and the death tells it there: that costs the death nothing per agent.
    void isAgentIs(bool agent) noexcept;
 };
+
+inline void PtrInterface::Agent::isAgentIs(bool agent) noexcept {
+   if (agent == agentFlag())
+      return;
+   // Without a notifier it is in no list, or in a dying notifier's, where it stays until it is told. A dying
+   // notifier, which joins its chains as it dies, has its agents stop where they are.
+   if (notifier_ && (agent || !notifier_->isDying()))
+      agentIs(agent);
+   else
+      listingIs(Listing::agent, agent);
+}
 
 inline PtrInterface::Agent const*
 PtrInterface::NotifieeConst::agentFrom(NotifieeConst const* observer) noexcept {

@@ -9,10 +9,8 @@ bool VFPtrInterface::enableThreadSafePointers = false;
 
 PtrInterface::~PtrInterface() {
    VEK_ASSERT(!isDying() || references() == 0); // observers also hear what a destructor removes
-   if (firstWeakObserver_) [[unlikely]] {       // most objects have none, and die without a call
-      NotifieeConst::notifierDies(firstWeakObserver_);
-      VEK_ASSERT(references() == 0); // nor does one that hears of the death keep a count, a strong observer's
-   }
+   if (firstWeakObserver_) [[unlikely]]         // most objects have none, and die without a call
+      NotifieeConst::notifierDies(*this);
 }
 
 void PtrInterface::hasNotificationActiveIs(bool active) {

@@ -21,13 +21,14 @@ Ptr<MemberAdapter<A>> announceMember(Adapter& owner, Flags flags, typename A::Va
    if (!member || !owner.streamDemuxer())
       return nullptr;
    Ptr<Out> const out = owner.nboAttrLogOut();
-   Ptr<MemberAdapter<A>> adapter = memberAdapter(owner, *member);
+   Ptr<Vek::Entity::VekNboAttrLogSa> const found = member->vekNboAttrLogSa(out);
+   Ptr<MemberAdapter<A>> adapter = Vek::narrow<MemberAdapter<A>>(found.ptr());
    if (adapter) {
       adapter->notificationFlagsIs(flags);
       if (adapter->hasFlag(Flag::announcesOnce))
          return adapter;
    } else {
-      adapter = Vek::makeOwnAdapter<MemberAdapter<A>>(*member, flags, n, out, channelEntry);
+      adapter = Vek::makeOwnAdapter<MemberAdapter<A>>(*member, found.ptr(), flags, n, out, channelEntry);
    }
    adapter->vekOnInit();
    [&]<class... P>(TypeList<P...>) {

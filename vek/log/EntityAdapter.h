@@ -90,12 +90,12 @@ class VEK_EXPORT Entity::VekNboAttrLogSa : public StreamAdapter {
    void endNewRoot() const;
 };
 
-/// Makes an adapter of the entity's own class on `out`, switched on. One of another class that stands for the
-/// entity there (a host's, of a base type) stands for it no more, and is otherwise left as it is.
+/// Makes an adapter of the entity's own class on `out`, switched on. `other`, the entity's adapter there if it
+/// has one (a host's, of a base type), stands for it no more, and is otherwise left as it is.
 template <class Adapter, class X>
-Ptr<Adapter> makeOwnAdapter(X& entity, StreamAdapter::Vek_BitSet flags, unsigned n,
-                            Ptr<NboAttrLog::Out> const& out, PtrInterface* channelEntry) {
-   if (auto const other = entity.vekNboAttrLogSa(out))
+Ptr<Adapter> makeOwnAdapter(X& entity, Entity::VekNboAttrLogSa* other, StreamAdapter::Vek_BitSet flags,
+                            unsigned n, Ptr<NboAttrLog::Out> const& out, PtrInterface* channelEntry) {
+   if (other)
       other->replaced();
    auto adapter = make<Adapter>(flags, &entity, n, out, channelEntry);
    adapter->hasNotificationActiveIs(true);
@@ -108,14 +108,15 @@ Ptr<Entity::VekNboAttrLogSa> findOrCreateAdapter(X& entity, StreamAdapter::Vek_B
                                                  ValidPtr<NboAttrLog::Out> const& out,
                                                  PtrInterface* channelEntry) {
    using Adapter = typename X::VekNboAttrLogSa;
-   if (auto found = entity.vekNboAttrLogSa(out)) {
+   auto const found = entity.vekNboAttrLogSa(out);
+   if (found) {
       if (narrow<Adapter>(found.ptr())) {
          found->notificationFlagsIs(flags);
          return found;
       }
       entity.vekNboAttrLogSaDel(out);
    }
-   return makeOwnAdapter<Adapter>(entity, flags, n, out, channelEntry);
+   return makeOwnAdapter<Adapter>(entity, found.ptr(), flags, n, out, channelEntry);
 }
 
 } // namespace Vek

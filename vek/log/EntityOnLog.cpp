@@ -50,12 +50,21 @@ Ptr<Adapter> Entity::vekNboAttrLogSa(Ptr<Out const> const& out) const {
 // the entity's agents are exactly its adapters, one for each connection, and they are found without passing any
 // other observer.
 Ptr<Adapter> Entity::vekNboAttrLogSa(Ptr<Out const> const& out) {
+   if (out)
+      return agentOn(out.ptr());
    for (auto const* agent = firstAgent(); agent; agent = agent->nextAgent()) {
-      // Only an entity's adapter makes itself an agent (VekNboAttrLogSa's constructor).
       auto* const candidate = const_cast<Adapter*>(static_cast<Adapter const*>(agent));
-      if (candidate->nboAttrLogOut() == out)
+      if (candidate->hasUnifiedEntityId() && hasInputFlag(*candidate))
          return candidate;
-      if (!out && candidate->hasUnifiedEntityId() && hasInputFlag(*candidate))
+   }
+   return nullptr;
+}
+
+Adapter* Entity::agentOn(Out const* out) const noexcept {
+   for (auto const* agent = firstAgent(); agent; agent = agent->nextAgent()) {
+      // Only an entity's adapter is an agent (StreamAdapter).
+      auto* const candidate = const_cast<Adapter*>(static_cast<Adapter const*>(agent));
+      if (candidate->nboAttrLogOut().ptr() == out)
          return candidate;
    }
    return nullptr;

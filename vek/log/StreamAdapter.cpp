@@ -79,7 +79,7 @@ void StreamAdapter::requireMayFollow(PtrInterface const* next) const {
 void StreamAdapter::requireMayMoveTo(PtrInterface const* next) const {
    requireMayFollow(next);
    auto const* const entity = static_cast<Entity const*>(next);
-   if (!entity || entity == rawNotifier() || stopped_ || !out_ || !entity->vekNboAttrLogSa(out_))
+   if (!entity || entity == rawNotifier() || stopped_ || !out_ || !entity->agentOn(out_.ptr()))
       return;
    throw AttrLogEntityException(valueToStrepOfRawPtr(entity) + " has an adapter on the connection to " +
                                 out_->peerName() + " already");

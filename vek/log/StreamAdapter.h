@@ -140,7 +140,8 @@ class VEK_EXPORT StreamAdapter : public PtrInterface::Agent, public HashMapLink<
    friend Entity::VekNboAttrLogSa;
    friend NboAttrLog::Demuxer;
    template <class Adapter, class X>
-   friend Ptr<Adapter> makeOwnAdapter(X&, Vek_BitSet, unsigned, Ptr<NboAttrLog::Out> const&, PtrInterface*);
+   friend Ptr<Adapter> makeOwnAdapter(X&, Entity::VekNboAttrLogSa*, Vek_BitSet, unsigned,
+                                      Ptr<NboAttrLog::Out> const&, PtrInterface*);
 
    /// An adapter with an output is its entity's agent from the start.
    StreamAdapter(Vek_BitSet flags, Ptr<NboAttrLog::Out> const& out, PtrInterface* channelEntry);

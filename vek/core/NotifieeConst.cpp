@@ -168,21 +168,23 @@ void PtrInterface::NotifieeConst::notifierDies(PtrInterface const& notifier) noe
    // meanwhile (releaseNotifier). One that joins the list meanwhile has this notifier, given from a pointer
    // kept somewhere: it is not told, nor left dangling.
    //
-   // Nobody looks for a dying notifier's agents, so its two chains become one.
-   if (firstWeak && firstWeak->inAgentChain()) {
-      NotifieeConst* const others = firstWeak->others_;
-      firstWeak->weakLink_ = &firstWeak;
-      NotifieeConst* oldest = firstWeak;
-      for (;; oldest = oldest->nextWeak_) {
-         oldest->listingIs(Listing::inAgentChain, false);
-         if (!oldest->nextWeak_)
+   // Nobody looks for a dying notifier's agents, so its two chains become one, in the same pass.
+   NotifieeConst* each = firstWeak;
+   if (each && each->inAgentChain()) {
+      NotifieeConst* const others = each->others_;
+      each->weakLink_ = &firstWeak;
+      for (;; each = each->nextWeak_) {
+         each->notifier_ = nullptr;
+         each->listingIs(Listing::inAgentChain, false);
+         if (!each->nextWeak_)
             break;
       }
-      if ((oldest->nextWeak_ = others))
-         others->weakLink_ = &oldest->nextWeak_;
+      if ((each->nextWeak_ = others))
+         others->weakLink_ = &each->nextWeak_;
+      each = others;
    }
-   for (NotifieeConst* observer = firstWeak; observer; observer = observer->nextWeak_)
-      observer->notifier_ = nullptr;
+   for (; each; each = each->nextWeak_)
+      each->notifier_ = nullptr;
    while (NotifieeConst* const observer = firstWeak) {
       observer->leaveWeakList();
       // One that is being destroyed, whose end may be what let the notifier go, is taken apart already.

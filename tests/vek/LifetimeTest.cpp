@@ -334,6 +334,19 @@ TEST(Agent, IsAStateAdapterAndNothingElse) {
    EXPECT_RAISES(second->Vek::PtrInterface::NotifieeConst::notifierIs(thing), Vek::AttrLogEntityException,
                  refusal);
    EXPECT_EQ(second->rawNotifier(), nullptr);
+   // That operation takes any object: one that is no entity, and one that is being taken apart.
+   second->isWeakReferenceIs(true);
+   auto const object = make<Watcher>();
+   second->Vek::PtrInterface::NotifieeConst::notifierIs(object);
+   EXPECT_EQ(second->rawNotifier(), object.ptr());
+   auto victim = make<Thing>(deaths);
+   auto const witness = make<Watcher>();
+   witness->isWeakReferenceIs(true);
+   witness->notifierIs(victim);
+   Vek::PtrInterface const* const dying = victim.ptr();
+   witness->atDeath = [&] { second->Vek::PtrInterface::NotifieeConst::notifierIs(dying); };
+   victim = nullptr;
+   EXPECT_EQ(second->rawNotifier(), nullptr) << "joined the dying object's list, and was left without it";
    // Only its own death ends an agent's standing; a host's call of the hook does not.
    agent->zeroReferencesIs(true);
    EXPECT_EQ(thing->vekNboAttrLogSa(connection->out()), agent);

@@ -150,8 +150,6 @@ class VEK_EXPORT Entity : public PtrInterface {
    void unlinkObservers() { notifieeList_.deleteAll(); }
 
  private:
-   friend class StreamAdapter;
-
    template <class Callback>
    void notifyEach(AttributeId id, Callback& callback) const;
    /// The adapter that stands for the entity on an output, or null: the lookup of vekNboAttrLogSa(out) for an

@@ -151,6 +151,10 @@ class VEK_EXPORT PtrInterface::Agent : public NotifieeConst {
    /// moves an agent asks this: its notifierIs() and its owner's.
    virtual void requireMayMoveTo(PtrInterface const* next) const = 0;
 
+ protected:
+   /// The newest agent of any object, or null.
+   static Agent const* firstAgentOf(PtrInterface const& notifier) noexcept { return notifier.firstAgent(); }
+
  private:
    friend StreamAdapter;
 

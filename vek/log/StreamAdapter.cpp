@@ -78,11 +78,13 @@ void StreamAdapter::requireMayFollow(PtrInterface const* next) const {
 
 void StreamAdapter::requireMayMoveTo(PtrInterface const* next) const {
    requireMayFollow(next);
-   auto const* const entity = static_cast<Entity const*>(next);
-   if (!entity || entity == rawNotifier() || stopped_ || !out_ || !entity->agentOn(out_.ptr()))
+   if (!next || next == rawNotifier() || stopped_ || !out_)
       return;
-   throw AttrLogEntityException(valueToStrepOfRawPtr(entity) + " has an adapter on the connection to " +
-                                out_->peerName() + " already");
+   // `next` may be any object, or one being taken apart: only its agents are asked.
+   for (Agent const* agent = firstAgentOf(*next); agent; agent = agent->nextAgent())
+      if (static_cast<StreamAdapter const*>(agent)->out_ == out_)
+         throw AttrLogEntityException(valueToStrepOfRawPtr(narrow<Entity const>(next)) +
+                                      " has an adapter on the connection to " + out_->peerName() + " already");
 }
 
 bool StreamAdapter::handlingFlowInFor(AttributeId collection) const {

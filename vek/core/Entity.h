@@ -152,9 +152,6 @@ class VEK_EXPORT Entity : public PtrInterface {
  private:
    template <class Callback>
    void notifyEach(AttributeId id, Callback& callback) const;
-   /// The adapter that stands for the entity on an output, or null: the lookup of vekNboAttrLogSa(out) for an
-   /// output that is not null, without a call or a count.
-   VekNboAttrLogSa* agentOn(NboAttrLog::Out const* out) const noexcept;
 
    Name name_;
    Entity* parent_ = nullptr;

@@ -50,21 +50,12 @@ Ptr<Adapter> Entity::vekNboAttrLogSa(Ptr<Out const> const& out) const {
 // the entity's agents are exactly its adapters, one for each connection, and they are found without passing any
 // other observer.
 Ptr<Adapter> Entity::vekNboAttrLogSa(Ptr<Out const> const& out) {
+   // Only an entity's adapter is an agent (StreamAdapter).
    if (out)
-      return agentOn(out.ptr());
+      return static_cast<Adapter*>(StreamAdapter::agentOf(*this, out.ptr()));
    for (auto const* agent = firstAgent(); agent; agent = agent->nextAgent()) {
       auto* const candidate = const_cast<Adapter*>(static_cast<Adapter const*>(agent));
       if (candidate->hasUnifiedEntityId() && hasInputFlag(*candidate))
-         return candidate;
-   }
-   return nullptr;
-}
-
-Adapter* Entity::agentOn(Out const* out) const noexcept {
-   for (auto const* agent = firstAgent(); agent; agent = agent->nextAgent()) {
-      // Only an entity's adapter is an agent (StreamAdapter).
-      auto* const candidate = const_cast<Adapter*>(static_cast<Adapter const*>(agent));
-      if (candidate->nboAttrLogOut().ptr() == out)
          return candidate;
    }
    return nullptr;

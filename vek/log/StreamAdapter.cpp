@@ -78,13 +78,18 @@ void StreamAdapter::requireMayFollow(PtrInterface const* next) const {
 
 void StreamAdapter::requireMayMoveTo(PtrInterface const* next) const {
    requireMayFollow(next);
-   if (!next || next == rawNotifier() || stopped_ || !out_)
+   if (!next || next == rawNotifier() || stopped_ || !out_ || !agentOf(*next, out_.ptr()))
       return;
-   // `next` may be any object, or one being taken apart: only its agents are asked.
-   for (Agent const* agent = firstAgentOf(*next); agent; agent = agent->nextAgent())
-      if (static_cast<StreamAdapter const*>(agent)->out_ == out_)
-         throw AttrLogEntityException(valueToStrepOfRawPtr(narrow<Entity const>(next)) +
-                                      " has an adapter on the connection to " + out_->peerName() + " already");
+   throw AttrLogEntityException(valueToStrepOfRawPtr(narrow<Entity const>(next)) +
+                                " has an adapter on the connection to " + out_->peerName() + " already");
+}
+
+StreamAdapter* StreamAdapter::agentOf(PtrInterface const& notifier, Out const* out) noexcept {
+   for (Agent const* agent = firstAgentOf(notifier); agent; agent = agent->nextAgent())
+      if (auto* const adapter = const_cast<StreamAdapter*>(static_cast<StreamAdapter const*>(agent));
+          adapter->out_.ptr() == out)
+         return adapter;
+   return nullptr;
 }
 
 bool StreamAdapter::handlingFlowInFor(AttributeId collection) const {

@@ -124,6 +124,9 @@ class VEK_EXPORT StreamAdapter : public PtrInterface::Agent, public HashMapLink<
    void requireMayFollow(PtrInterface const* next) const;
    /// The same, and also unless `next` is without an adapter on this connection: an entity has one at most.
    void requireMayMoveTo(PtrInterface const* next) const final;
+   /// The adapter that stands for an object on an output, or null: the object may be any, or one that is being
+   /// taken apart, since only its agents are asked.
+   static StreamAdapter* agentOf(PtrInterface const& notifier, NboAttrLog::Out const* out) noexcept;
    /// Binds the adapter to the id under which the peer announced its entity. Raises AttrLogEntityException for
    /// 0, 1 and an id that another adapter has.
    void doEntityIdIs(EntityId const& id, NboAttrLog::Demuxer* demuxer, bool);

@@ -84,14 +84,6 @@ void StreamAdapter::requireMayMoveTo(PtrInterface const* next) const {
                                 " has an adapter on the connection to " + out_->peerName() + " already");
 }
 
-StreamAdapter* StreamAdapter::agentOf(PtrInterface const& notifier, Out const* out) noexcept {
-   for (Agent const* agent = firstAgentOf(notifier); agent; agent = agent->nextAgent())
-      if (auto* const adapter = const_cast<StreamAdapter*>(static_cast<StreamAdapter const*>(agent));
-          adapter->out_.ptr() == out)
-         return adapter;
-   return nullptr;
-}
-
 bool StreamAdapter::handlingFlowInFor(AttributeId collection) const {
    Demuxer const* const demuxer = streamDemuxer();
    auto const flow = demuxer ? demuxer->flowIn(entityId_) : nullptr;

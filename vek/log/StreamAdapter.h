@@ -168,4 +168,13 @@ class VEK_EXPORT StreamAdapter : public PtrInterface::Agent, public HashMapLink<
    bool unifiedEntityId_ = false;
 };
 
+inline StreamAdapter* StreamAdapter::agentOf(PtrInterface const& notifier,
+                                             NboAttrLog::Out const* out) noexcept {
+   for (Agent const* agent = firstAgentOf(notifier); agent; agent = agent->nextAgent())
+      if (auto* const adapter = const_cast<StreamAdapter*>(static_cast<StreamAdapter const*>(agent));
+          adapter->out_.ptr() == out)
+         return adapter;
+   return nullptr;
+}
+
 } // namespace Vek
